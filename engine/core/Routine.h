@@ -1,0 +1,115 @@
+// Resumable routines: C++ coroutines that suspend with a current value (nothing, a wait, another
+// routine, or some other value). Both the game's scheduler and the engine's per-component
+// routines advance them one step at a time.
+#pragma once
+#include <exception>
+#include <utility>
+
+#include "engine/core/CoroutineCompat.h"
+
+namespace engine {
+
+// A wait that a scheduler ticks once per frame while a routine offers it; true means it is over.
+class Wait {
+ public:
+  virtual ~Wait() = default;
+  virtual bool Tick() = 0;
+};
+
+class Routine;
+
+// What a suspended routine offers.
+struct YieldValue {
+  enum class Kind { Nothing, Wait, Routine, Other };
+  Kind kind = Kind::Nothing;
+  Wait* wait = nullptr;           // Kind::Wait
+  const void* other = nullptr;    // Kind::Routine / Kind::Other: identity only
+
+  bool IsWait() const { return kind == Kind::Wait && wait != nullptr; }
+};
+
+// Marker for "suspend offering a value that is not a wait" (any value, for identity only).
+struct OtherValue {
+  const void* value = nullptr;
+};
+
+class Routine {
+ public:
+  struct promise_type {
+    YieldValue current;
+    std::exception_ptr failure;
+
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    co::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { failure = std::current_exception(); }
+
+    // `co_yield nullptr;` offers nothing: continue next frame.
+    co::suspend_always yield_value(std::nullptr_t) {
+      current = {};
+      return {};
+    }
+    // `co_yield &wait;` offers a wait that lives in the routine's frame.
+    co::suspend_always yield_value(Wait* w) {
+      current = {YieldValue::Kind::Wait, w, nullptr};
+      return {};
+    }
+    co::suspend_always yield_value(Wait& w) { return yield_value(&w); }
+    // Offering another routine does not run it (only its identity is kept).
+    co::suspend_always yield_value(const Routine& r) {
+      current = {YieldValue::Kind::Routine, nullptr, &r};
+      return {};
+    }
+    co::suspend_always yield_value(OtherValue v) {
+      current = {YieldValue::Kind::Other, nullptr, v.value};
+      return {};
+    }
+  };
+  using Handle = co::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : handle_(h) {}
+  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, nullptr)) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      handle_ = std::exchange(o.handle_, nullptr);
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() { Reset(); }
+
+  bool Valid() const { return static_cast<bool>(handle_); }
+  bool Done() const { return !handle_ || handle_.done(); }
+
+  // Runs to the next suspension point; true when it suspended there, false when it ended.
+  // A failure raised inside the routine is raised again here.
+  bool Advance() {
+    if (Done()) return false;
+    handle_.resume();
+    if (auto f = handle_.promise().failure) {
+      handle_.promise().failure = nullptr;
+      std::rethrow_exception(f);
+    }
+    return !handle_.done();
+  }
+
+  // The value offered at the latest suspension (nothing before the first advance).
+  const YieldValue& Current() const {
+    static const YieldValue kNothing{};
+    return handle_ && !handle_.done() ? handle_.promise().current : kNothing;
+  }
+
+  void Reset() {
+    if (handle_) handle_.destroy();
+    handle_ = nullptr;
+  }
+
+ private:
+  Handle handle_{};
+};
+
+}  // namespace engine
