@@ -1,0 +1,136 @@
+// The game's sound: clips synthesised in code (no sound files), an output device (OpenAL, or a
+// silent one when there is no sound card) and the service the game calls to play them.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class Sound { LavaHiss, StoneHit, Crack, Fire, Coin, Explosion, Button, Trap, Start };
+inline constexpr int kSoundCount = 9;
+
+// "LavaHiss", "StoneHit", ... (for logs and test names).
+const char* SoundName(Sound s);
+
+// Mono 16-bit samples.
+struct Clip {
+  int sampleRate = 0;
+  std::vector<std::int16_t> samples;
+  float Seconds() const {
+    return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f;
+  }
+};
+
+// Every clip is made at this rate: plenty for these sounds and half the memory of 44.1 kHz.
+inline constexpr int kClipSampleRate = 22050;
+
+// The cached clips, synthesised on first use and kept for the life of the program, so their
+// addresses are stable (the OpenAL device keys its buffers on them).
+const Clip& GetClip(Sound s);
+// A calm loop of a few bars; its last sample runs straight into its first, so it repeats without
+// a seam. It does not start from silence: the device fades music in and out instead.
+const Clip& MusicClip();
+
+// Fresh syntheses (uncached). The same input always gives the same samples.
+Clip SynthesizeClip(Sound s);
+Clip SynthesizeMusic();
+
+// Where clips are heard. All calls come from the main thread.
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  // False when no output can be had; the device must then not be used.
+  virtual bool Open() = 0;
+  virtual std::string_view Name() const = 0;
+  // Makes `clip` ready so its first Play does no work beyond starting it. The clip must outlive
+  // the device.
+  virtual void Preload(const Clip& clip) {}
+  // One-shot effect; `gain` in [0, 1].
+  virtual void Play(const Clip& clip, float gain) = 0;
+  // Loops `clip` as music, fading in; replaces any music already playing.
+  virtual void StartMusic(const Clip& clip, float gain) = 0;
+  // Fades the music out and stops it.
+  virtual void StopMusic() = 0;
+  virtual void SetMusicGain(float gain) = 0;
+  // Paused: everything holds where it is and is silent; unpausing resumes it.
+  virtual void Pause(bool paused) = 0;
+  // Once a frame: advances music fades.
+  virtual void Update() = 0;
+};
+
+// OpenAL output: a fixed pool of effect sources (the oldest is reused when all are busy), one
+// looping source for music, one buffer per clip. Open() fails quietly without a sound card.
+std::unique_ptr<AudioDevice> MakeOpenALDevice();
+// Accepts everything and makes no sound.
+std::unique_ptr<AudioDevice> MakeNullDevice();
+
+class AudioService {
+ public:
+  struct PlayEvent {
+    Sound sound;
+    // False when the request made no sound: paused, no device, master volume 0, or the same
+    // sound already started this frame (stacked copies would only be louder, not richer).
+    bool audible = true;
+  };
+
+  static AudioService& Instance();
+
+  // Opens OpenAL when `wantDevice`, otherwise or when that fails the silent device; logs one
+  // info line saying which. Calling it again starts over with the current settings.
+  void Init(bool wantDevice);
+  // Same with a given device (tests, other back ends); falls back to silence if it won't open.
+  void InitWithDevice(std::unique_ptr<AudioDevice> device);
+  void Shutdown();
+  bool Initialized() const { return device_ != nullptr; }
+  std::string_view DeviceName() const;
+
+  // Starts the sound's clip at its own mix level times the master volume, and records it.
+  void Play(Sound s);
+
+  // Music plays only while enabled (the default) and not paused.
+  void SetMusicEnabled(bool on);
+  bool MusicEnabled() const { return musicEnabled_; }
+  bool MusicPlaying() const { return musicStarted_ && !paused_; }
+
+  // Clamped to [0, 1]; scales effects and music.
+  void SetMasterVolume(float v);
+  float MasterVolume() const { return masterVolume_; }
+
+  // Window unfocused or page hidden: everything falls silent and resumes on unpause.
+  void SetPaused(bool paused);
+  bool Paused() const { return paused_; }
+
+  // Once a frame.
+  void Update();
+
+  // The most recent play requests, oldest first. Bounded (at least the last kPlayedKeep are
+  // kept) so a long session does not grow it; recording never allocates once warm.
+  static constexpr std::size_t kPlayedKeep = 128;
+  const std::vector<PlayEvent>& Played() const { return played_; }
+  void ClearPlayed() { played_.clear(); }
+
+  // Back to a fresh service: no device, music enabled, full volume, not paused, nothing played.
+  void ResetForTests();
+
+  // Mix level of each sound before the master volume.
+  static float BaseGain(Sound s);
+  static constexpr float kMusicGain = 0.45f;
+
+ private:
+  AudioService();
+  void RefreshMusic();
+  void Record(Sound s, bool audible);
+
+  std::unique_ptr<AudioDevice> device_;
+  std::vector<PlayEvent> played_;
+  std::array<bool, kSoundCount> startedThisFrame_{};
+  bool musicEnabled_ = true;
+  bool musicStarted_ = false;
+  bool paused_ = false;
+  float masterVolume_ = 1.0f;
+};
+
+}  // namespace engine

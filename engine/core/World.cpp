@@ -1,0 +1,520 @@
+// The world: object ownership, lifecycle hooks and the frame order.
+//
+// One frame (World::Tick):
+//   1. input: queued events applied, pressed/released computed
+//   2. time: delta (fixed or real) under the time scale
+//   3. systems: UI event system (press/release on controls, selection, clicks)
+//   4. fixed steps of 0.02 s, as many as the elapsed time holds: fixed hooks, then physics contacts
+//   5. start hooks of components that have not started, in creation order
+//   6. frame hooks, in creation order
+//   7. component routines, one step each
+//   8. systems: tweens
+//   9. late-frame hooks
+//  10. GUI pass: this frame's key events to every component
+//  11. objects whose destroy delay has run out are destroyed
+//  12. systems: render (and screenshots)
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+std::vector<std::function<void()>>& ResetHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+constexpr int kMaxFixedStepsPerFrame = 8;
+}  // namespace
+
+World::World() {
+  previous_ = g_current;
+  g_current = this;
+  Time::s_ = Time::kInitial;
+}
+
+World::~World() {
+  // Destroy hooks run while the world is still whole; then everything goes at once.
+  for (Component* c : components_)
+    if (c && c->created_ && !c->destroyed_) {
+      c->destroyed_ = true;
+      Guard("destroy hook", [&] { c->OnDestroy(); });
+    }
+  routines_.clear();
+  components_.clear();
+  roots_.clear();
+  objects_.clear();
+  for (auto& hook : ResetHooks()) hook();
+  if (g_current == this) g_current = previous_;
+}
+
+World* World::Current() { return g_current; }
+
+void World::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
+
+template <class F>
+void World::Guard(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    ++hookFailures_;
+    Log::Error(std::string("failure in ") + what + ": " + e.what());
+  }
+}
+
+// ---- objects ---------------------------------------------------------------------------------
+
+SceneObject* World::NewObject(std::string name, Transform* parent, bool isTemplate) {
+  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name), isTemplate));
+  SceneObject* obj = objects_.back().get();
+  if (parent) {
+    obj->transform_.parent_ = parent;
+    parent->children_.push_back(&obj->transform_);
+  } else if (!isTemplate) {
+    roots_.push_back(obj);
+  }
+  return obj;
+}
+
+SceneObject* World::CreateObject(std::string name, Transform* parent) {
+  SceneObject* o = NewObject(std::move(name), parent, false);
+  o->objectsBuilt_ = true;
+  return o;
+}
+
+SceneObject* World::CreateUnborn(std::string name, Transform* parent) {
+  return NewObject(std::move(name), parent, false);
+}
+
+SceneObject* World::CreateTemplate(std::string name, Transform* parent) {
+  return NewObject(std::move(name), parent, true);
+}
+
+void World::RegisterComponent(Component& c) {
+  c.creationOrder_ = nextCreationOrder_++;
+  components_.push_back(&c);
+  // A component added to a live, active object comes to life at once.
+  SceneObject& o = *c.owner_;
+  if (o.ActiveInHierarchy() && !o.template_ && o.objectsBuilt_) {
+    c.created_ = true;
+    Guard("create hook", [&] { c.OnCreate(); });
+    if (c.enabled_ && !c.enableCalled_ && !c.destroyed_ && o.ActiveInHierarchy()) {
+      c.enableCalled_ = true;
+      Guard("enable hook", [&] { c.OnEnable(); });
+    }
+  }
+}
+
+void World::CreateHooksFor(SceneObject& obj) {
+  // Creation hooks first for the whole tree, then enable hooks, as one object coming to life.
+  std::vector<SceneObject*> tree;
+  std::vector<SceneObject*> stack{&obj};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeSelf_ || o->template_) continue;
+    o->objectsBuilt_ = true;
+    tree.push_back(o);
+    for (auto it = o->transform_.children_.rbegin(); it != o->transform_.children_.rend(); ++it)
+      stack.push_back(&(*it)->Object());
+  }
+  for (SceneObject* o : tree)
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->created_ || c->destroyed_) continue;
+      c->created_ = true;
+      Guard("create hook", [&] { c->OnCreate(); });
+    }
+  for (SceneObject* o : tree)
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->created_ && c->enabled_ && !c->enableCalled_ && !c->destroyed_ && o->ActiveInHierarchy()) {
+        c->enableCalled_ = true;
+        Guard("enable hook", [&] { c->OnEnable(); });
+      }
+    }
+}
+
+void World::DisableHooksFor(SceneObject& obj) {
+  std::vector<SceneObject*> stack{&obj};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    for (auto& cp : o->components_) {
+      Component* c = cp.get();
+      StopRoutinesOf(*c);  // deactivation stops the routines running on the object
+      if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        Guard("disable hook", [&] { c->OnDisable(); });
+      }
+    }
+    for (Transform* t : o->transform_.children_)
+      if (t->Object().activeSelf_) stack.push_back(&t->Object());
+  }
+}
+
+void World::OnActiveChanged(SceneObject& obj, bool wasActive) {
+  if (obj.template_) return;
+  const bool now = obj.ActiveInHierarchy();
+  if (now == wasActive) return;
+  if (now)
+    CreateHooksFor(obj);
+  else
+    DisableHooksFor(obj);
+}
+
+void World::OnReparented(SceneObject& obj, bool wasRoot, bool wasActive) {
+  if (obj.template_) return;
+  const bool isRoot = obj.transform_.parent_ == nullptr;
+  if (wasRoot && !isRoot) roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
+  if (!wasRoot && isRoot) roots_.push_back(&obj);
+  OnActiveChanged(obj, wasActive);
+}
+
+int World::RootIndex(const SceneObject& o) const {
+  auto it = std::find(roots_.begin(), roots_.end(), &o);
+  return it == roots_.end() ? -1 : static_cast<int>(it - roots_.begin());
+}
+
+size_t World::ObjectCount() const {
+  size_t n = 0;
+  for (const auto& o : objects_)
+    if (!o->template_ && !o->destroyPending_) ++n;
+  return n;
+}
+
+void World::BringToLife(const std::vector<SceneObject*>& objects) {
+  for (SceneObject* o : objects) o->objectsBuilt_ = true;
+  for (SceneObject* o : objects)
+    if (o->ActiveInHierarchy() && !o->template_) CreateHooksFor(*o);
+}
+
+// ---- cloning ---------------------------------------------------------------------------------
+
+void World::CloneInto(const SceneObject& src, SceneObject& dst, CloneMap& map) {
+  map.Add(&src, &dst);
+  dst.tag_ = src.tag_;
+  dst.layer_ = src.layer_;
+  dst.activeSelf_ = src.activeSelf_;
+  dst.transform_.localPosition_ = src.transform_.localPosition_;
+  dst.transform_.localRotation_ = src.transform_.localRotation_;
+  dst.transform_.localScale_ = src.transform_.localScale_;
+  for (const auto& c : src.components_) {
+    if (c->destroyed_) continue;
+    const reflect::TypeInfo* info = reflect::TypeRegistry::Instance().Find(typeid(*c));
+    if (!info || !info->create) {
+      Log::Error("cannot clone component of unregistered type on '" + src.name_ + "'");
+      continue;
+    }
+    std::unique_ptr<Component> copy(dynamic_cast<Component*>(info->create()));
+    if (!copy) continue;
+    copy->enabled_ = c->enabled_;
+    Component* raw = copy.get();
+    raw->owner_ = &dst;
+    dst.components_.push_back(std::move(copy));
+    map.Add(c.get(), raw);
+  }
+  for (Transform* child : src.transform_.children_) {
+    SceneObject* cc = NewObject(child->Object().name_, &dst.transform_, false);
+    CloneInto(child->Object(), *cc, map);
+  }
+}
+
+namespace {
+void CopyFieldsTree(const SceneObject& src, SceneObject& dst, const CloneMap& map) {
+  size_t j = 0;
+  for (const auto& c : src.Components()) {
+    if (j >= dst.Components().size()) break;
+    Component* d = dst.Components()[j].get();
+    if (map.Find(c.get()) != d) continue;
+    ++j;
+    if (const reflect::TypeInfo* info = reflect::TypeRegistry::Instance().Find(typeid(*c)))
+      reflect::CopyFields(*info, dynamic_cast<void*>(d), dynamic_cast<const void*>(c.get()), map);
+  }
+  const auto& sc = src.GetTransform().Children();
+  const auto& dc = dst.GetTransform().Children();
+  for (size_t i = 0; i < sc.size() && i < dc.size(); ++i) CopyFieldsTree(sc[i]->Object(), dc[i]->Object(), map);
+}
+void RegisterTree(World& w, SceneObject& o, std::vector<SceneObject*>& all) {
+  all.push_back(&o);
+  for (Transform* t : o.GetTransform().Children()) RegisterTree(w, t->Object(), all);
+}
+}  // namespace
+
+SceneObject* World::Instantiate(const SceneObject& source, Transform* parent) {
+  SceneObject* root = NewObject(source.name_, parent, false);
+  CloneMap map;
+  CloneInto(source, *root, map);
+  CopyFieldsTree(source, *root, map);
+  std::vector<SceneObject*> all;
+  RegisterTree(*this, *root, all);
+  for (SceneObject* o : all)
+    for (auto& c : o->components_) {
+      c->creationOrder_ = nextCreationOrder_++;
+      components_.push_back(c.get());
+    }
+  BringToLife({root});
+  return root;
+}
+
+// ---- destruction -----------------------------------------------------------------------------
+
+void World::Destroy(SceneObject* obj, float delay) {
+  if (!obj || obj->template_) return;
+  const float at = Time::GameTime() + (delay > 0 ? delay : 0);
+  if (obj->destroyAt_ < 0 || at < obj->destroyAt_) obj->destroyAt_ = at;
+  if (std::find(destroyQueue_.begin(), destroyQueue_.end(), obj) == destroyQueue_.end()) destroyQueue_.push_back(obj);
+}
+
+void World::Destroy(Component* c) {
+  if (!c || c->destroyed_) return;
+  StopRoutinesOf(*c);
+  if (c->enableCalled_) {
+    c->enableCalled_ = false;
+    Guard("disable hook", [&] { c->OnDisable(); });
+  }
+  c->destroyed_ = true;
+  if (c->created_) Guard("destroy hook", [&] { c->OnDestroy(); });
+  componentsDirty_ = true;
+}
+
+void World::DestroyImmediate(SceneObject* obj) {
+  if (!obj) return;
+  DestroyNow(obj);
+  FlushDestroyed();
+}
+
+void World::DestroyNow(SceneObject* obj) {
+  // Children first; the tree leaves the hierarchy and every hook sees a consistent world.
+  while (!obj->transform_.children_.empty()) DestroyNow(&obj->transform_.children_.back()->Object());
+  for (auto& sys : systems_) sys->OnObjectDestroyed(*obj);
+  for (auto& c : obj->components_) {
+    if (c->destroyed_) continue;
+    StopRoutinesOf(*c);
+    if (c->enableCalled_) {
+      c->enableCalled_ = false;
+      Guard("disable hook", [&] { c->OnDisable(); });
+    }
+    c->destroyed_ = true;
+    if (c->created_) Guard("destroy hook", [&] { c->OnDestroy(); });
+  }
+  obj->transform_.DetachFromParent();
+  roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end());
+  destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), obj), destroyQueue_.end());
+  obj->destroyPending_ = true;
+  componentsDirty_ = true;
+}
+
+void World::FlushDestroyed() {
+  // Due objects go; an object whose parent is also due goes with the parent.
+  std::vector<SceneObject*> due;
+  for (SceneObject* o : destroyQueue_)
+    if (o->destroyAt_ <= Time::GameTime() + 1e-6f) due.push_back(o);
+  for (SceneObject* o : due)
+    if (!o->destroyPending_) DestroyNow(o);
+  if (!componentsDirty_) return;
+  componentsDirty_ = false;
+  components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                   [](Component* c) { return c == nullptr || c->destroyed_; }),
+                    components_.end());
+  // Free the memory of objects that are gone, and of destroyed components on live objects.
+  for (auto& o : objects_)
+    if (!o->destroyPending_)
+      o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
+                                          [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
+                           o->components_.end());
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                [](const std::unique_ptr<SceneObject>& o) { return o->destroyPending_; }),
+                 objects_.end());
+}
+
+void World::UnloadScene() {
+  std::vector<SceneObject*> roots = roots_;
+  for (SceneObject* r : roots)
+    if (!r->persistent_) DestroyNow(r);
+  FlushDestroyed();
+  Time::s_.levelLoadTime = Time::s_.time;
+}
+
+// ---- find ------------------------------------------------------------------------------------
+
+SceneObject* World::Find(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (!o->template_ && !o->destroyPending_ && o->name_ == name && o->ActiveInHierarchy()) return o.get();
+  return nullptr;
+}
+
+SceneObject* World::FindIncludingInactive(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (!o->template_ && !o->destroyPending_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (!o->template_ && !o->destroyPending_ && o->tag_ == tag && o->ActiveInHierarchy()) return o.get();
+  return nullptr;
+}
+
+// ---- routines --------------------------------------------------------------------------------
+
+RoutineHandle World::StartRoutine(Component& owner, Routine r) {
+  if (!owner.owner_->ActiveInHierarchy() || owner.destroyed_) return {};
+  RoutineEntry e;
+  e.owner = &owner;
+  e.routine = std::move(r);
+  e.id = nextRoutineId_++;
+  const std::uint64_t id = e.id;
+  // The first step runs at once, as part of the call that started the routine.
+  bool alive = true;
+  try {
+    alive = e.routine.Advance();
+  } catch (const std::exception& ex) {
+    ++hookFailures_;
+    Log::Error(std::string("failure in routine: ") + ex.what());
+    alive = false;
+  }
+  if (!alive) return {id};
+  routines_.push_back(std::move(e));
+  return {id};
+}
+
+void World::StopRoutine(RoutineHandle h) {
+  for (auto& e : routines_)
+    if (e.id == h.id) e.stopped = true;
+}
+
+void World::StopRoutinesOf(const Component& owner) {
+  for (auto& e : routines_)
+    if (e.owner.Unchecked() == &owner) e.stopped = true;
+}
+
+bool World::StepRoutine(RoutineEntry& e) {
+  const YieldValue& v = e.routine.Current();
+  if (v.IsWait() && !v.wait->Tick()) return true;
+  return e.routine.Advance();
+}
+
+void World::RunRoutines() {
+  // Routines started during this walk already ran their first step; they wait for next frame.
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+    RoutineEntry& e = routines_[i];
+    if (e.stopped) continue;
+    Component* owner = e.owner.Get();
+    if (!owner || !owner->IsActiveAndEnabled()) {
+      if (!owner || !owner->owner_->ActiveInHierarchy()) e.stopped = true;
+      continue;
+    }
+    bool alive = false;
+    try {
+      alive = StepRoutine(routines_[i]);
+    } catch (const std::exception& ex) {
+      ++hookFailures_;
+      Log::Error(std::string("failure in routine: ") + ex.what());
+    }
+    if (!alive) routines_[i].stopped = true;
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return e.stopped; }),
+                  routines_.end());
+}
+
+// ---- the frame -------------------------------------------------------------------------------
+
+void World::AddSystem(WorldSystem* s) {
+  if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+}
+void World::RemoveSystem(WorldSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+
+void World::RunFixedStep() {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->IsActiveAndEnabled()) Guard("fixed-step hook", [&] { c->OnFixedStep(); });
+  }
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhysicsStep(*this);
+}
+
+void World::RunStarts() {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->created_ && !c->started_ && c->IsActiveAndEnabled()) {
+      c->started_ = true;
+      Guard("start hook", [&] { c->OnStart(); });
+    }
+  }
+}
+
+void World::RunFrameHooks() {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->IsActiveAndEnabled()) Guard("frame hook", [&] { c->OnFrame(); });
+  }
+}
+
+void World::RunLateHooks() {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->IsActiveAndEnabled()) Guard("late-frame hook", [&] { c->OnLateFrame(); });
+  }
+}
+
+void World::RunKeyEvents() {
+  const auto& events = Input::KeyEvents();
+  if (events.empty()) return;
+  for (const KeyEvent& e : events) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c && c->started_ && c->IsActiveAndEnabled()) Guard("key-event hook", [&] { c->OnKeyEvent(e); });
+    }
+  }
+}
+
+void World::Tick(float dt) {
+  ++frame_;  // the one place the frame counter moves
+  Log::SetFrame(frame_);
+  Time::s_.frame = frame_;
+
+  Input::BeginFrame(frame_);
+
+  const float unscaled = fixedFrameTime_ ? *fixedFrameTime_ : (dt < 0 ? 0 : (dt > 0.25f ? 0.25f : dt));
+  Time::s_.unscaledDelta = unscaled;
+  Time::s_.delta = unscaled * Time::s_.timeScale;
+  Time::s_.unscaledTime += unscaled;
+  Time::s_.time += Time::s_.delta;
+
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEventSystem(*this);
+
+  // Fixed steps follow scaled time, so a paused clock runs no physics.
+  fixedAccumulator_ += Time::s_.delta;
+  int steps = 0;
+  while (fixedAccumulator_ >= Time::kFixedDeltaTime - 1e-6f && steps < kMaxFixedStepsPerFrame) {
+    fixedAccumulator_ -= Time::kFixedDeltaTime;
+    ++steps;
+    RunFixedStep();
+  }
+  if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;
+
+  RunStarts();
+  RunFrameHooks();
+  RunRoutines();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnTweens(*this);
+  RunLateHooks();
+  RunKeyEvents();
+  FlushDestroyed();
+  Preferences::Instance().SaveIfDirty();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender(*this);
+}
+
+}  // namespace engine

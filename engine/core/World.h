@@ -1,0 +1,168 @@
+// The world owns every scene object and runs the frame: World::Tick() is the one function the
+// platform calls per frame (a loop on the desktop, the animation callback in the browser).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+// An engine service that takes part in the frame at fixed points (UI events, physics, tweens,
+// rendering). Systems are not owned by the world.
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void OnEventSystem(World&) {}  // after input and time, before the fixed steps
+  virtual void OnPhysicsStep(World&) {}  // after each fixed step's hooks
+  virtual void OnTweens(World&) {}       // after the component routines
+  virtual void OnRender(World&) {}       // after destroyed objects are gone
+  virtual void OnObjectDestroyed(SceneObject&) {}
+};
+
+// Maps source objects to their clones while a tree is copied, so references inside the copied
+// tree point at the copy.
+class CloneMap {
+ public:
+  void Add(const Object* from, Object* to) { map_[from] = to; }
+  Object* Find(const Object* from) const {
+    auto it = map_.find(from);
+    return it == map_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<const Object*, Object*> map_;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world of this run (the last one constructed and still alive).
+  static World* Current();
+
+  // Objects. New objects are active roots; `parent` keeps the new object's local values.
+  SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // An object whose components do not come to life until BringToLife (loaders build whole
+  // trees first).
+  SceneObject* CreateUnborn(std::string name, Transform* parent = nullptr);
+  // A template object (prefab or data) that never runs and is never found by name.
+  SceneObject* CreateTemplate(std::string name, Transform* parent = nullptr);
+  // Clones `source` with its children and components (copied field by field through the type
+  // registry, references inside the tree remapped). The clone keeps the source's active flag and
+  // name, is placed under `parent` keeping its local values, and comes to life at once when
+  // active.
+  SceneObject* Instantiate(const SceneObject& source, Transform* parent = nullptr);
+  // Destroys the object and its children at the end of the frame in which `delay` has run out.
+  void Destroy(SceneObject* obj, float delay = 0.0f);
+  void Destroy(Component* c);
+  // Removes at once (tests, shutdown); runs destroy hooks.
+  void DestroyImmediate(SceneObject* obj);
+
+  // Finding (only live, non-template objects).
+  SceneObject* Find(std::string_view name) const;                 // active objects only
+  SceneObject* FindIncludingInactive(std::string_view name) const;
+  SceneObject* FindWithTag(std::string_view tag) const;           // active objects only
+  template <class T>
+  T* FindComponent(bool includeInactive = false) const {
+    for (const auto& o : objects_) {
+      if (o->template_ || o->destroyPending_) continue;
+      if (!includeInactive && !o->ActiveInHierarchy()) continue;
+      if (auto* c = o->GetComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void FindComponents(std::vector<T*>& out, bool includeInactive = false) const {
+    for (const auto& o : objects_) {
+      if (o->template_ || o->destroyPending_) continue;
+      if (!includeInactive && !o->ActiveInHierarchy()) continue;
+      o->GetComponents(out);
+    }
+  }
+  const std::vector<SceneObject*>& Roots() const { return roots_; }
+  int RootIndex(const SceneObject& o) const;
+  size_t ObjectCount() const;  // live non-template objects
+
+  // Destroys every root that is not persistent (a new scene is about to be loaded).
+  void UnloadScene();
+  // Runs creation hooks of freshly built objects in the order given (scene loading builds a whole
+  // tree first, then brings it to life).
+  void BringToLife(const std::vector<SceneObject*>& objects);
+
+  // One frame (see World.cpp for the order). `dt` is the real time since the previous frame;
+  // with a fixed frame time set, that is used instead.
+  void Tick(float dt);
+  void SetFixedFrameTime(std::optional<float> seconds) { fixedFrameTime_ = seconds; }
+  std::int64_t Frame() const { return frame_; }
+
+  void AddSystem(WorldSystem* s);
+  void RemoveSystem(WorldSystem* s);
+
+  // Hooks run once when a world ends: static state of game types registers its reset here so each
+  // test world starts clean.
+  static void AddResetHook(std::function<void()> hook);
+
+  // Errors raised by a hook end that hook's call chain; they are logged and counted.
+  int HookFailures() const { return hookFailures_; }
+
+  // Internal (called by SceneObject, Component, Transform).
+  void OnReparented(SceneObject& obj, bool wasRoot, bool wasActive);
+  void OnActiveChanged(SceneObject& obj, bool wasActive);
+  void RegisterComponent(Component& c);
+  RoutineHandle StartRoutine(Component& owner, Routine r);
+  void StopRoutine(RoutineHandle h);
+  void StopRoutinesOf(const Component& owner);
+  void CloneInto(const SceneObject& src, SceneObject& dst, CloneMap& map);
+
+ private:
+  struct RoutineEntry {
+    Ref<Component> owner;
+    Routine routine;
+    std::uint64_t id = 0;
+    bool stopped = false;
+  };
+
+  SceneObject* NewObject(std::string name, Transform* parent, bool isTemplate);
+  void CreateHooksFor(SceneObject& obj);  // creation + enable hooks of an object that became active
+  void DisableHooksFor(SceneObject& obj);
+  void RunFixedStep();
+  void RunStarts();
+  void RunFrameHooks();
+  void RunRoutines();
+  void RunLateHooks();
+  void RunKeyEvents();
+  void FlushDestroyed();
+  void DestroyNow(SceneObject* obj);
+  bool StepRoutine(RoutineEntry& e);
+  template <class F>
+  void Guard(const char* what, F&& f);
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<SceneObject*> roots_;
+  std::vector<Component*> components_;  // creation order; nulls are removed at the end of a frame
+  std::vector<RoutineEntry> routines_;
+  std::vector<WorldSystem*> systems_;
+  std::vector<SceneObject*> destroyQueue_;
+  std::uint64_t nextCreationOrder_ = 1;
+  std::uint64_t nextRoutineId_ = 1;
+  std::int64_t frame_ = 0;
+  float fixedAccumulator_ = 0.0f;
+  std::optional<float> fixedFrameTime_;
+  int hookFailures_ = 0;
+  bool componentsDirty_ = false;
+  World* previous_ = nullptr;
+};
+
+}  // namespace engine

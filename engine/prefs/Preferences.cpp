@@ -1,0 +1,492 @@
+// The preferences store: typed values kept in "<dir>/prefs.json", written atomically (temp file,
+// fsync, rename, folder fsync) with the previous good file kept as "prefs.json.bak".
+#include "engine/prefs/Preferences.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kFileName = "prefs.json";
+// A preferences file is a few kilobytes; anything far larger is not ours and is not read whole.
+constexpr std::size_t kMaxFileBytes = 4u * 1024u * 1024u;
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+// Reads a whole file. Returns false with `missing` set when it does not exist, or with `error`
+// describing why it could not be read.
+bool ReadWholeFile(const std::string& path, std::string& out, bool& missing, std::string& error) {
+  missing = false;
+  out.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      missing = true;
+    } else {
+      error = "cannot be opened: " + ErrnoText(errno);
+    }
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "is not a regular file";
+    ::close(fd);
+    return false;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
+    error = "is too large (" + std::to_string(st.st_size) + " bytes)";
+    ::close(fd);
+    return false;
+  }
+  char buf[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = "cannot be read: " + ErrnoText(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+    if (out.size() > kMaxFileBytes) {
+      error = "is too large";
+      ::close(fd);
+      return false;
+    }
+  }
+  ::close(fd);
+  return true;
+}
+
+// Writes `data` to `path` (created or truncated) and makes it durable before returning.
+bool WriteDurable(const std::string& path, const std::string& data, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "wbe");
+  if (!f) {
+    error = "cannot create " + path + ": " + ErrnoText(errno);
+    return false;
+  }
+  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  if (!ok) error = "cannot write " + path + ": " + ErrnoText(errno);
+  if (ok && std::fflush(f) != 0) {
+    ok = false;
+    error = "cannot write " + path + ": " + ErrnoText(errno);
+  }
+  if (ok && ::fsync(::fileno(f)) != 0) {
+    ok = false;
+    error = "cannot sync " + path + ": " + ErrnoText(errno);
+  }
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    error = "cannot close " + path + ": " + ErrnoText(errno);
+  }
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
+
+// Makes the renames inside `dir` durable. Some file systems cannot sync a folder; that is not an
+// error there, the rename itself is still atomic.
+bool SyncFolder(const std::string& dir, std::string& error) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open folder " + dir + ": " + ErrnoText(errno);
+    return false;
+  }
+  bool ok = true;
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
+    ok = false;
+    error = "cannot sync folder " + dir + ": " + ErrnoText(errno);
+  }
+  ::close(fd);
+  return ok;
+}
+
+// Points "<path>.bak" at the current, known-good file. A hard link costs no copy and the old
+// contents stay untouched, because the main file is only ever replaced by rename, never rewritten.
+bool KeepBackup(const std::string& path, std::string& error) {
+  const std::string bak = path + ".bak";
+  const std::string bakTmp = bak + ".tmp";
+  ::unlink(bakTmp.c_str());
+  if (::link(path.c_str(), bakTmp.c_str()) != 0) {
+    // File systems without hard links get a durable copy instead.
+    std::string data, readError;
+    bool missing = false;
+    if (!ReadWholeFile(path, data, missing, readError)) {
+      if (missing) return true;  // nothing to keep
+      error = path + " " + readError;
+      return false;
+    }
+    if (!WriteDurable(bakTmp, data, error)) return false;
+  }
+  if (::rename(bakTmp.c_str(), bak.c_str()) != 0) {
+    error = "cannot rename " + bakTmp + ": " + ErrnoText(errno);
+    ::unlink(bakTmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The outcome of reading one preferences file.
+struct Loaded {
+  std::map<std::string, Preferences::Value> values;
+  std::vector<std::string> skipped;  // keys whose entry had an unknown or wrong type
+  int format = 0;
+};
+
+// Describes a JSON parse failure in player-facing words: a cut-off file says so plainly.
+std::string DescribeParseError(const Json::parse_error& e, const std::string& text) {
+  if (text.empty()) return "it is empty";
+  if (e.byte >= text.size()) {
+    return "it is truncated (ends after " + std::to_string(text.size()) + " bytes)";
+  }
+  std::string what = e.what();
+  // Drop the library's "[json.exception.parse_error.101] " prefix.
+  if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
+    what = what.substr(close + 2);
+  }
+  return "it is not valid JSON (" + what + ")";
+}
+
+// Reads one typed entry: {"int": 3}, {"float": 0.5} or {"string": "x"}.
+bool ParseEntry(const Json& entry, Preferences::Value& out) {
+  if (!entry.is_object() || entry.size() != 1) return false;
+  const auto& [type, v] = *entry.items().begin();
+  if (type == "int") {
+    if (v.is_number_integer()) {
+      if (v.is_number_unsigned()) {
+        auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return false;
+        out = static_cast<std::int32_t>(u);
+        return true;
+      }
+      auto i = v.get<std::int64_t>();
+      if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
+        return false;
+      out = static_cast<std::int32_t>(i);
+      return true;
+    }
+    return false;
+  }
+  if (type == "float") {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+  }
+  if (type == "string") {
+    if (!v.is_string()) return false;
+    out = v.get<std::string>();
+    return true;
+  }
+  return false;
+}
+
+// Parses a preferences file. Returns false with `problem` set when the file as a whole is unusable.
+bool ParseFile(const std::string& text, Loaded& out, std::string& problem) {
+  Json doc;
+  try {
+    doc = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    problem = DescribeParseError(e, text);
+    return false;
+  } catch (const std::exception& e) {
+    problem = std::string("it cannot be parsed (") + e.what() + ")";
+    return false;
+  }
+  if (!doc.is_object()) {
+    problem = "it is not a preferences file (the top level is not an object)";
+    return false;
+  }
+  auto format = doc.find("format");
+  if (format == doc.end() || !format->is_number_integer() || format->get<std::int64_t>() < 1 ||
+      format->get<std::int64_t>() > std::numeric_limits<int>::max()) {
+    problem = "it has no valid \"format\" version";
+    return false;
+  }
+  out.format = static_cast<int>(format->get<std::int64_t>());
+  auto values = doc.find("values");
+  if (values == doc.end() || !values->is_object()) {
+    problem = "it has no \"values\" object";
+    return false;
+  }
+  for (const auto& [key, entry] : values->items()) {
+    Preferences::Value v;
+    if (ParseEntry(entry, v)) {
+      out.values[key] = std::move(v);
+    } else {
+      out.skipped.push_back(key);
+    }
+  }
+  return true;
+}
+
+std::string JoinKeys(const std::vector<std::string>& keys) {
+  std::string s;
+  for (const auto& k : keys) {
+    if (!s.empty()) s += ", ";
+    s += '"' + k + '"';
+  }
+  return s;
+}
+
+}  // namespace
+
+Preferences& Preferences::Instance() {
+  static Preferences instance;
+  return instance;
+}
+
+bool Preferences::Open(const std::string& dir) {
+  if (!path_.empty()) Close();
+
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir, ec)) {
+    Log::Warn("prefs: cannot use folder " + dir + (ec ? ": " + ec.message() : std::string()) +
+              "; keeping preferences in memory only");
+    return false;
+  }
+
+  const std::string path = (std::filesystem::path(dir) / kFileName).string();
+  const std::string bak = path + ".bak";
+  // Left over from a write that was cut short; the real file is still whole.
+  ::unlink((path + ".tmp").c_str());
+  ::unlink((bak + ".tmp").c_str());
+
+  Loaded loaded;
+  bool loadedOk = false;
+  bool fromBackup = false;
+  std::string text, problem;
+  bool missing = false;
+  if (ReadWholeFile(path, text, missing, problem)) {
+    loadedOk = ParseFile(text, loaded, problem);
+  }
+
+  if (!loadedOk && !missing) {
+    // Keep the damaged file aside before anything can overwrite it, so it can still be looked at
+    // or repaired by hand.
+    const std::string corrupt = path + ".corrupt";
+    if (::rename(path.c_str(), corrupt.c_str()) != 0) {
+      Log::Warn("prefs: " + path + " is unusable: " + problem + "; it cannot be moved aside (" +
+                ErrnoText(errno) + "), so it is left untouched and preferences stay in memory only");
+      return false;
+    }
+    std::string bakText, bakProblem;
+    bool bakMissing = false;
+    Loaded fromBak;
+    std::string outcome;
+    if (ReadWholeFile(bak, bakText, bakMissing, bakProblem) && ParseFile(bakText, fromBak, bakProblem)) {
+      loaded = std::move(fromBak);
+      loadedOk = fromBackup = true;
+      outcome = "restored the backup " + bak;
+    } else if (bakMissing) {
+      outcome = "there is no backup, starting with defaults";
+    } else {
+      outcome = "the backup " + bak + " is unusable too (" + bakProblem + "), starting with defaults";
+    }
+    Log::Warn("prefs: " + path + " is unusable: " + problem + "; kept it as " + corrupt + " and " + outcome);
+  } else if (missing) {
+    // The main file only goes missing between keeping a corrupt file aside and the next write;
+    // the backup then still holds the player's progress.
+    std::string bakText, bakProblem;
+    bool bakMissing = false;
+    Loaded fromBak;
+    if (ReadWholeFile(bak, bakText, bakMissing, bakProblem) && ParseFile(bakText, fromBak, bakProblem)) {
+      loaded = std::move(fromBak);
+      loadedOk = fromBackup = true;
+      Log::Info("prefs: " + path + " is missing; restored the backup " + bak);
+    } else if (!bakMissing) {
+      Log::Warn("prefs: " + path + " is missing and the backup " + bak + " is unusable (" + bakProblem +
+                "); starting with defaults");
+    }
+  }
+
+  if (loadedOk) {
+    if (!loaded.skipped.empty()) {
+      Log::Warn("prefs: " + std::string(fromBackup ? bak : path) + ": skipped " +
+                std::to_string(loaded.skipped.size()) + " entr" + (loaded.skipped.size() == 1 ? "y" : "ies") +
+                " of unknown or wrong type: " + JoinKeys(loaded.skipped));
+    }
+    if (loaded.format > kFormatVersion) {
+      Log::Warn("prefs: " + std::string(fromBackup ? bak : path) + " was written by a newer version (format " +
+                std::to_string(loaded.format) + "); reading the values this version understands");
+    }
+  }
+
+  // Values set before Open (memory-only mode) are kept only where the file has no value: the
+  // saved progress always wins over whatever ran before the file was read.
+  bool pending = false;
+  for (auto& [key, value] : values_) {
+    if (loaded.values.emplace(key, std::move(value)).second) pending = true;
+  }
+  values_ = std::move(loaded.values);
+  dir_ = dir;
+  path_ = path;
+  fileSound_ = loadedOk && !fromBackup;
+  saveFailed_ = false;
+  backupWarned_ = false;
+  // A restored backup is written back as the main file at the next save.
+  dirty_ = pending || fromBackup;
+  return true;
+}
+
+void Preferences::Close() {
+  SaveIfDirty();
+  values_.clear();
+  dir_.clear();
+  path_.clear();
+  dirty_ = false;
+  fileSound_ = false;
+  saveFailed_ = false;
+  backupWarned_ = false;
+}
+
+void Preferences::MarkChanged() {
+  dirty_ = true;
+  saveFailed_ = false;
+}
+
+void Preferences::SetInt(const std::string& key, std::int32_t value) {
+  values_[key] = value;
+  MarkChanged();
+}
+
+void Preferences::SetFloat(const std::string& key, float value) {
+  // JSON has no NaN or infinity; storing one would turn the entry into garbage on the next load.
+  if (!std::isfinite(value)) {
+    Log::Warn("prefs: ignored a non-finite float for \"" + key + "\"");
+    return;
+  }
+  values_[key] = value;
+  MarkChanged();
+}
+
+void Preferences::SetString(const std::string& key, const std::string& value) {
+  values_[key] = value;
+  MarkChanged();
+}
+
+std::int32_t Preferences::GetInt(const std::string& key, std::int32_t fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (const auto* v = std::get_if<std::int32_t>(&it->second)) return *v;
+  return fallback;
+}
+
+float Preferences::GetFloat(const std::string& key, float fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (const auto* v = std::get_if<float>(&it->second)) return *v;
+  return fallback;
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
+  return fallback;
+}
+
+bool Preferences::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void Preferences::DeleteKey(const std::string& key) {
+  if (values_.erase(key) != 0) MarkChanged();
+}
+
+void Preferences::DeleteAll() {
+  if (!values_.empty()) {
+    values_.clear();
+    MarkChanged();
+  }
+}
+
+bool Preferences::Save() {
+  if (path_.empty()) {
+    dirty_ = false;
+    return true;
+  }
+
+  Json values = Json::object();
+  for (const auto& [key, value] : values_) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+      values[key] = {{"int", *i}};
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      values[key] = {{"float", *f}};
+    } else {
+      values[key] = {{"string", std::get<std::string>(value)}};
+    }
+  }
+  Json doc = {{"format", kFormatVersion}, {"values", std::move(values)}};
+  // Invalid UTF-8 in a string becomes U+FFFD instead of making the whole file unwritable.
+  std::string text = doc.dump(1, '\t', false, Json::error_handler_t::replace);
+  text += '\n';
+
+  std::string error;
+  const std::string tmp = path_ + ".tmp";
+  bool ok = WriteDurable(tmp, text, error);
+  if (ok && fileSound_) {
+    // Without a fresh backup the older one (or none) stays; the rename below is still atomic, so
+    // the new values are worth more than stopping here.
+    std::string backupError;
+    if (!KeepBackup(path_, backupError) && !backupWarned_) {
+      Log::Warn("prefs: cannot keep a backup of " + path_ + ": " + backupError);
+      backupWarned_ = true;
+    }
+  }
+  if (ok && ::rename(tmp.c_str(), path_.c_str()) != 0) {
+    error = "cannot rename " + tmp + ": " + ErrnoText(errno);
+    ok = false;
+  }
+  if (!ok) ::unlink(tmp.c_str());
+  // The rename may already be in place, so the folder sync failing is reported but the new file
+  // still counts as the current one.
+  bool renamed = ok;
+  if (ok && !SyncFolder(dir_, error)) ok = false;
+
+  if (renamed) {
+    fileSound_ = true;
+    dirty_ = false;
+  }
+  if (!ok) {
+    if (!saveFailed_) Log::Warn("prefs: saving " + path_ + " failed: " + error);
+    saveFailed_ = true;
+    return false;
+  }
+  saveFailed_ = false;
+  return true;
+}
+
+bool Preferences::SaveIfDirty() {
+  if (!dirty_) return true;
+  if (saveFailed_) return false;  // retried once something changes, or by an explicit Save()
+  return Save();
+}
+
+void Preferences::ResetForTests() {
+  values_.clear();
+  dir_.clear();
+  path_.clear();
+  dirty_ = false;
+  fileSound_ = false;
+  saveFailed_ = false;
+  backupWarned_ = false;
+}
+
+}  // namespace engine

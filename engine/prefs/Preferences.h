@@ -1,0 +1,64 @@
+// The player's preferences store: ints, floats and strings under string keys, kept in one file in
+// the data directory. Writes go to a temporary file that is synced and renamed over the old one,
+// so a crash never leaves a torn file; the last good copy is kept as a backup.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+class Preferences {
+ public:
+  using Value = std::variant<std::int32_t, float, std::string>;
+
+  // The store the game uses. Until Open() it holds values in memory only.
+  static Preferences& Instance();
+
+  // Loads "<dir>/prefs.json" (creating `dir` when missing). A corrupt or truncated file is
+  // reported once, kept aside as "prefs.json.corrupt", and the backup "prefs.json.bak" is used
+  // when it is sound, the defaults (an empty store) otherwise. Returns false only when the folder
+  // cannot be used at all (the store then stays in memory).
+  bool Open(const std::string& dir);
+  void Close();  // flushes and forgets the file (tests; the browser's page unload)
+  const std::string& Path() const { return path_; }
+
+  void SetInt(const std::string& key, std::int32_t value);
+  void SetFloat(const std::string& key, float value);
+  void SetString(const std::string& key, const std::string& value);
+  std::int32_t GetInt(const std::string& key, std::int32_t fallback = 0) const;
+  float GetFloat(const std::string& key, float fallback = 0.0f) const;
+  std::string GetString(const std::string& key, const std::string& fallback = "") const;
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+
+  // Writes the store to its file now (no-op in memory-only mode). True on success.
+  bool Save();
+  // Writes only when something changed since the last write; the world calls it once a frame.
+  bool SaveIfDirty();
+  bool Dirty() const { return dirty_; }
+
+  // Drops every value and the file binding (test isolation).
+  void ResetForTests();
+
+  static constexpr int kFormatVersion = 1;
+
+ private:
+  void MarkChanged();
+
+  std::map<std::string, Value> values_;
+  std::string dir_;
+  std::string path_;
+  bool dirty_ = false;
+  // The file at path_ is known to be sound (we loaded or wrote it), so it may become the backup.
+  bool fileSound_ = false;
+  // The last write failed: warn once, and let SaveIfDirty wait for the next change before retrying
+  // so a full or broken disk does not cost a failed write every frame.
+  bool saveFailed_ = false;
+  bool backupWarned_ = false;
+};
+
+}  // namespace engine
