@@ -152,7 +152,8 @@ struct Loaded {
 // Describes a JSON parse failure in player-facing words: a cut-off file says so plainly.
 std::string DescribeParseError(const Json::parse_error& e, const std::string& text) {
   if (text.empty()) return "it is empty";
-  if (e.byte >= text.size()) {
+  // The parser counts the end of input as one more byte read, so only a cut-off file errs past it.
+  if (e.byte > text.size()) {
     return "it is truncated (ends after " + std::to_string(text.size()) + " bytes)";
   }
   std::string what = e.what();
