@@ -1,0 +1,26 @@
+// The emberline command line.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct Options {
+  bool headless = false;
+  int width = 540, height = 960;
+  std::optional<std::int64_t> frames;
+  std::optional<float> fixedDt;
+  std::uint64_t seed = 0;
+  bool seedGiven = false;
+  std::string script, record;
+  bool autoplay = false;
+  std::optional<int> levels;
+  std::string dataDir, assets, log;
+  std::string screenshot, shotsDir;
+  int every = 60;
+  bool reducedMotion = false;
+  bool help = false;
+};
+
+// Parses argv; on a bad option returns false with a message in `error`.
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+const char* UsageText();
