@@ -167,7 +167,9 @@ std::string DescribeParseError(const Json::parse_error& e, const std::string& te
 // Reads one typed entry: {"int": 3}, {"float": 0.5} or {"string": "x"}.
 bool ParseEntry(const Json& entry, Preferences::Value& out) {
   if (!entry.is_object() || entry.size() != 1) return false;
-  const auto& [type, v] = *entry.items().begin();
+  const auto it = entry.begin();
+  const std::string& type = it.key();
+  const Json& v = it.value();
   if (type == "int") {
     if (v.is_number_integer()) {
       if (v.is_number_unsigned()) {
