@@ -121,6 +121,7 @@ class AudioService {
 
  private:
   AudioService();
+  void Adopt(std::unique_ptr<AudioDevice> device);
   void RefreshMusic();
   void Record(Sound s, bool audible);
 

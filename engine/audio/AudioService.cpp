@@ -1,0 +1,144 @@
+// The sound service: picks the device, keeps the mix levels, follows the music and pause
+// settings, and records what was played so game tests can check their sounds.
+#include <algorithm>
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+std::unique_ptr<AudioDevice> SilentDevice() {
+  std::unique_ptr<AudioDevice> device = MakeNullDevice();
+  device->Open();  // always succeeds
+  return device;
+}
+}  // namespace
+
+AudioService& AudioService::Instance() {
+  static AudioService service;
+  return service;
+}
+
+AudioService::AudioService() { played_.reserve(2 * kPlayedKeep); }
+
+float AudioService::BaseGain(Sound s) {
+  // Balanced by ear against each other: the hiss and crackle sit under the action, the boom on top.
+  switch (s) {
+    case Sound::LavaHiss: return 0.5f;
+    case Sound::StoneHit: return 0.8f;
+    case Sound::Crack: return 0.85f;
+    case Sound::Fire: return 0.6f;
+    case Sound::Coin: return 0.7f;
+    case Sound::Explosion: return 1.0f;
+    case Sound::Button: return 0.6f;
+    case Sound::Trap: return 0.75f;
+    case Sound::Start: return 0.8f;
+  }
+  return 0.0f;
+}
+
+void AudioService::Init(bool wantDevice) {
+  Shutdown();
+  std::unique_ptr<AudioDevice> device = wantDevice ? MakeOpenALDevice() : nullptr;
+  if (device && device->Open()) {
+    Log::Info("Audio: playing through " + std::string(device->Name()));
+    Adopt(std::move(device));
+    return;
+  }
+  Log::Info(wantDevice ? "Audio: no sound device, running silent" : "Audio: output off, running silent");
+  Adopt(SilentDevice());
+}
+
+void AudioService::InitWithDevice(std::unique_ptr<AudioDevice> device) {
+  Shutdown();
+  if (device && device->Open()) {
+    Log::Info("Audio: playing through " + std::string(device->Name()));
+    Adopt(std::move(device));
+    return;
+  }
+  Log::Info("Audio: " + std::string(device ? device->Name() : "no device") + " would not open, running silent");
+  Adopt(SilentDevice());
+}
+
+void AudioService::Adopt(std::unique_ptr<AudioDevice> device) {
+  device_ = std::move(device);
+  // Every buffer is made now so no Play has to make one mid-game.
+  for (int i = 0; i < kSoundCount; ++i) device_->Preload(GetClip(static_cast<Sound>(i)));
+  device_->Preload(MusicClip());
+  if (paused_) device_->Pause(true);
+  RefreshMusic();
+}
+
+void AudioService::Shutdown() {
+  if (device_ && musicStarted_) device_->StopMusic();
+  device_.reset();
+  musicStarted_ = false;
+}
+
+std::string_view AudioService::DeviceName() const { return device_ ? device_->Name() : std::string_view("none"); }
+
+void AudioService::Play(Sound s) {
+  const int index = static_cast<int>(s);
+  if (index < 0 || index >= kSoundCount) return;
+  const bool audible = device_ && !paused_ && masterVolume_ > 0.0f && !startedThisFrame_[index];
+  if (audible) {
+    device_->Play(GetClip(s), BaseGain(s) * masterVolume_);
+    startedThisFrame_[index] = true;
+  }
+  Record(s, audible);
+}
+
+void AudioService::Record(Sound s, bool audible) {
+  // Dropping the older half in one go keeps the cost per play constant and never reallocates.
+  if (played_.size() >= 2 * kPlayedKeep) played_.erase(played_.begin(), played_.begin() + kPlayedKeep);
+  played_.push_back({s, audible});
+}
+
+void AudioService::SetMusicEnabled(bool on) {
+  musicEnabled_ = on;
+  RefreshMusic();
+}
+
+void AudioService::SetMasterVolume(float v) {
+  masterVolume_ = v >= 0.0f ? std::min(v, 1.0f) : 0.0f;  // NaN lands on 0 too
+  if (device_) device_->SetMusicGain(kMusicGain * masterVolume_);
+}
+
+void AudioService::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (device_) device_->Pause(paused);
+  RefreshMusic();
+}
+
+void AudioService::Update() {
+  startedThisFrame_.fill(false);
+  if (device_) device_->Update();
+}
+
+void AudioService::RefreshMusic() {
+  if (!device_) {
+    musicStarted_ = false;
+    return;
+  }
+  // Pausing holds the music where it is (the device pauses it); only turning it off stops it.
+  if (musicEnabled_ && !paused_ && !musicStarted_) {
+    device_->StartMusic(MusicClip(), kMusicGain * masterVolume_);
+    musicStarted_ = true;
+  } else if (!musicEnabled_ && musicStarted_) {
+    device_->StopMusic();
+    musicStarted_ = false;
+  }
+}
+
+void AudioService::ResetForTests() {
+  Shutdown();
+  played_.clear();
+  startedThisFrame_.fill(false);
+  musicEnabled_ = true;
+  paused_ = false;
+  masterVolume_ = 1.0f;
+}
+
+}  // namespace engine

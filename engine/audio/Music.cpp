@@ -1,0 +1,148 @@
+// The background music: four bars of warm pad chords, a soft bass and a plucked arpeggio with a
+// short echo, at 75 beats a minute (12.8 s). Notes that ring past the end are folded back onto
+// the start, so the clip loops with no seam.
+#include <array>
+#include <cmath>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/Dsp.h"
+
+namespace engine {
+namespace {
+using dsp::kPi;
+using dsp::kRate;
+using dsp::kTwoPi;
+
+constexpr double kBeat = 60.0 / 75.0;
+constexpr double kBar = 4.0 * kBeat;
+constexpr int kBars = 4;
+
+struct Chord {
+  std::array<int, 4> pad;  // MIDI notes, voiced close together so the changes glide
+  int bass;
+};
+// IV - vi - ii - V in C major: never resolves to the tonic, so it keeps turning over calmly.
+constexpr std::array<Chord, kBars> kChords = {{
+    {{53, 57, 60, 64}, 41},  // Fmaj7
+    {{57, 60, 64, 67}, 45},  // Am7
+    {{53, 57, 60, 62}, 38},  // Dm7
+    {{55, 59, 62, 64}, 43},  // G6
+}};
+
+// Adds `note` into the loop starting at `start` (in samples), wrapping past the end.
+void AddWrapped(std::vector<double>& loop, int start, const std::vector<double>& note, double gain) {
+  const int n = static_cast<int>(loop.size());
+  for (std::size_t j = 0; j < note.size(); ++j) loop[(start + static_cast<int>(j)) % n] += note[j] * gain;
+}
+
+// One period of a soft, rounded wave: harmonics falling off steeply, like a mellow string pad.
+std::vector<double> PadTable() {
+  constexpr int kSize = 2048;
+  std::vector<double> table(kSize + 1);
+  for (int i = 0; i <= kSize; ++i) {
+    double v = 0.0;
+    for (int h = 1; h <= 10; ++h) v += std::sin(kTwoPi * h * i / kSize) / std::pow(h, 1.8);
+    table[i] = v;
+  }
+  return table;
+}
+
+double ReadTable(const std::vector<double>& table, double phase) {
+  const double pos = phase * static_cast<double>(table.size() - 1);
+  const int i = static_cast<int>(pos);
+  const double f = pos - i;
+  return table[i] + (table[i + 1] - table[i]) * f;
+}
+
+// A pad note lasting one bar: slow swell in, then a release that overlaps the next chord's swell.
+std::vector<double> PadNote(const std::vector<double>& table, double hz, double phaseSeed) {
+  constexpr double kAttack = 0.5, kRelease = 0.35;
+  std::vector<double> out(dsp::SamplesFor(kBar + 8.0 * kRelease));
+  const double detune = std::pow(2.0, 6.0 / 1200.0);
+  double p1 = phaseSeed, p2 = std::fmod(phaseSeed + 0.5, 1.0);
+  const double d1 = hz * detune / kRate, d2 = hz / detune / kRate;
+  for (std::size_t j = 0; j < out.size(); ++j) {
+    const double t = j / kRate;
+    double env = t < kAttack ? 0.5 - 0.5 * std::cos(kPi * t / kAttack) : 1.0;
+    if (t > kBar) env *= std::exp(-(t - kBar) / kRelease);
+    out[j] = (ReadTable(table, p1) + ReadTable(table, p2)) * env;
+    p1 += d1;
+    p2 += d2;
+    if (p1 >= 1.0) p1 -= 1.0;
+    if (p2 >= 1.0) p2 -= 1.0;
+  }
+  // The tail ends on an exponential that is already near silence; ramp the last bit to zero.
+  const int ramp = dsp::SamplesFor(0.05);
+  for (int k = 0; k < ramp; ++k) out[out.size() - 1 - k] *= static_cast<double>(k) / ramp;
+  return out;
+}
+
+// A round bass: mostly fundamental, a little second and third harmonic for warmth.
+std::vector<double> BassNote(double hz, double seconds) {
+  constexpr double kRelease = 0.2;
+  std::vector<double> out(dsp::SamplesFor(seconds + 6.0 * kRelease));
+  for (std::size_t j = 0; j < out.size(); ++j) {
+    const double t = j / kRate;
+    double env = (1.0 - std::exp(-t / 0.012)) * (0.65 + 0.35 * std::exp(-t / 0.25));
+    if (t > seconds) env *= std::exp(-(t - seconds) / kRelease);
+    const double w = kTwoPi * hz * t;
+    out[j] = (std::sin(w) + 0.25 * std::sin(2.0 * w) + 0.08 * std::sin(3.0 * w)) * env;
+  }
+  const int ramp = dsp::SamplesFor(0.03);
+  for (int k = 0; k < ramp; ++k) out[out.size() - 1 - k] *= static_cast<double>(k) / ramp;
+  return out;
+}
+
+// A plucked note: quick attack, a brief bright overtone, a gentle decay.
+std::vector<double> PluckNote(double hz) {
+  std::vector<double> out(dsp::SamplesFor(1.2));
+  const double decay = std::exp(-1.0 / (0.3 * kRate)), brightDecay = std::exp(-1.0 / (0.08 * kRate));
+  double env = 1.0, bright = 0.25;
+  for (std::size_t j = 0; j < out.size(); ++j) {
+    const double t = j / kRate;
+    const double w = kTwoPi * hz * t;
+    out[j] = (std::sin(w) + bright * std::sin(2.0 * w)) * env * (1.0 - std::exp(-t / 0.004));
+    env *= decay;
+    bright *= brightDecay;
+  }
+  const int ramp = dsp::SamplesFor(0.03);
+  for (int k = 0; k < ramp; ++k) out[out.size() - 1 - k] *= static_cast<double>(k) / ramp;
+  return out;
+}
+
+}  // namespace
+
+Clip SynthesizeMusic() {
+  std::vector<double> loop(dsp::SamplesFor(kBars * kBar), 0.0);
+  const std::vector<double> table = PadTable();
+  dsp::Rng rng(1234);
+
+  for (int bar = 0; bar < kBars; ++bar) {
+    const Chord& chord = kChords[bar];
+    const int barStart = dsp::SamplesFor(bar * kBar);
+
+    for (int note : chord.pad) AddWrapped(loop, barStart, PadNote(table, dsp::MidiHz(note), rng.Unit()), 0.11);
+
+    // Root held for two beats, the fifth on beat three, the root an octave up on beat four.
+    AddWrapped(loop, barStart, BassNote(dsp::MidiHz(chord.bass), 1.9 * kBeat), 0.34);
+    AddWrapped(loop, barStart + dsp::SamplesFor(2 * kBeat), BassNote(dsp::MidiHz(chord.bass + 7), 0.9 * kBeat), 0.28);
+    AddWrapped(loop, barStart + dsp::SamplesFor(3 * kBeat), BassNote(dsp::MidiHz(chord.bass + 12), 0.9 * kBeat), 0.22);
+
+    // Eighth notes up and back down the chord an octave above the pad, each echoed a dotted
+    // eighth later, twice, softer each time.
+    constexpr std::array<int, 8> kPattern = {0, 1, 2, 3, 4, 3, 2, 1};
+    for (int step = 0; step < 8; ++step) {
+      const int index = kPattern[step];
+      const int midi = index < 4 ? chord.pad[index] + 12 : chord.pad[0] + 24;
+      const std::vector<double> pluck = PluckNote(dsp::MidiHz(midi));
+      const double accent = step % 2 == 0 ? 1.0 : 0.75;
+      const int at = barStart + dsp::SamplesFor(step * kBeat / 2.0);
+      AddWrapped(loop, at, pluck, 0.12 * accent);
+      AddWrapped(loop, at + dsp::SamplesFor(0.75 * kBeat), pluck, 0.04 * accent);
+      AddWrapped(loop, at + dsp::SamplesFor(1.5 * kBeat), pluck, 0.015 * accent);
+    }
+  }
+  return dsp::ToClip(loop, 0.7);
+}
+
+}  // namespace engine
