@@ -1,6 +1,7 @@
 // The background music: four bars of warm pad chords, a soft bass and a plucked arpeggio with a
 // short echo, at 75 beats a minute (12.8 s). Notes that ring past the end are folded back onto
 // the start, so the clip loops with no seam.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -31,8 +32,12 @@ constexpr std::array<Chord, kBars> kChords = {{
 
 // Adds `note` into the loop starting at `start` (in samples), wrapping past the end.
 void AddWrapped(std::vector<double>& loop, int start, const std::vector<double>& note, double gain) {
-  const int n = static_cast<int>(loop.size());
-  for (std::size_t j = 0; j < note.size(); ++j) loop[(start + static_cast<int>(j)) % n] += note[j] * gain;
+  const std::size_t n = loop.size();
+  std::size_t at = static_cast<std::size_t>(start) % n;
+  for (double v : note) {
+    loop[at] += v * gain;
+    if (++at == n) at = 0;
+  }
 }
 
 // One period of a soft, rounded wave: harmonics falling off steeply, like a mellow string pad.
@@ -54,6 +59,31 @@ double ReadTable(const std::vector<double>& table, double phase) {
   return table[i] + (table[i + 1] - table[i]) * f;
 }
 
+// Sine and its harmonics by rotating a unit phasor: exact enough over a few seconds and far
+// cheaper than a sine call per sample, which keeps start-up short.
+class Phasor {
+ public:
+  explicit Phasor(double hz) : stepC_(std::cos(kTwoPi * hz / kRate)), stepS_(std::sin(kTwoPi * hz / kRate)) {}
+  double Sin() const { return s_; }
+  double Cos() const { return c_; }
+  void Advance() {
+    const double c = c_ * stepC_ - s_ * stepS_;
+    s_ = s_ * stepC_ + c_ * stepS_;
+    c_ = c;
+  }
+
+ private:
+  double stepC_, stepS_;
+  double c_ = 1.0, s_ = 0.0;
+};
+
+double DecayPerSample(double seconds) { return std::exp(-1.0 / (seconds * kRate)); }
+
+void RampTail(std::vector<double>& note, double seconds) {
+  const int ramp = std::min(static_cast<int>(note.size()), dsp::SamplesFor(seconds));
+  for (int k = 0; k < ramp; ++k) note[note.size() - 1 - k] *= static_cast<double>(k) / ramp;
+}
+
 // A pad note lasting one bar: slow swell in, then a release that overlaps the next chord's swell.
 std::vector<double> PadNote(const std::vector<double>& table, double hz, double phaseSeed) {
   constexpr double kAttack = 0.5, kRelease = 0.35;
@@ -61,10 +91,15 @@ std::vector<double> PadNote(const std::vector<double>& table, double hz, double 
   const double detune = std::pow(2.0, 6.0 / 1200.0);
   double p1 = phaseSeed, p2 = std::fmod(phaseSeed + 0.5, 1.0);
   const double d1 = hz * detune / kRate, d2 = hz / detune / kRate;
-  for (std::size_t j = 0; j < out.size(); ++j) {
-    const double t = j / kRate;
-    double env = t < kAttack ? 0.5 - 0.5 * std::cos(kPi * t / kAttack) : 1.0;
-    if (t > kBar) env *= std::exp(-(t - kBar) / kRelease);
+  const int attackEnd = dsp::SamplesFor(kAttack), releaseStart = dsp::SamplesFor(kBar);
+  const double release = DecayPerSample(kRelease);
+  double fall = 1.0;
+  for (int j = 0; j < static_cast<int>(out.size()); ++j) {
+    double env = j < attackEnd ? 0.5 - 0.5 * std::cos(kPi * j / attackEnd) : 1.0;
+    if (j >= releaseStart) {
+      env *= fall;
+      fall *= release;
+    }
     out[j] = (ReadTable(table, p1) + ReadTable(table, p2)) * env;
     p1 += d1;
     p2 += d2;
@@ -72,8 +107,7 @@ std::vector<double> PadNote(const std::vector<double>& table, double hz, double 
     if (p2 >= 1.0) p2 -= 1.0;
   }
   // The tail ends on an exponential that is already near silence; ramp the last bit to zero.
-  const int ramp = dsp::SamplesFor(0.05);
-  for (int k = 0; k < ramp; ++k) out[out.size() - 1 - k] *= static_cast<double>(k) / ramp;
+  RampTail(out, 0.05);
   return out;
 }
 
@@ -81,32 +115,41 @@ std::vector<double> PadNote(const std::vector<double>& table, double hz, double 
 std::vector<double> BassNote(double hz, double seconds) {
   constexpr double kRelease = 0.2;
   std::vector<double> out(dsp::SamplesFor(seconds + 6.0 * kRelease));
-  for (std::size_t j = 0; j < out.size(); ++j) {
-    const double t = j / kRate;
-    double env = (1.0 - std::exp(-t / 0.012)) * (0.65 + 0.35 * std::exp(-t / 0.25));
-    if (t > seconds) env *= std::exp(-(t - seconds) / kRelease);
-    const double w = kTwoPi * hz * t;
-    out[j] = (std::sin(w) + 0.25 * std::sin(2.0 * w) + 0.08 * std::sin(3.0 * w)) * env;
+  Phasor osc(hz);
+  const double onset = DecayPerSample(0.012), settle = DecayPerSample(0.25), release = DecayPerSample(kRelease);
+  const int releaseStart = dsp::SamplesFor(seconds);
+  double attack = 1.0, body = 1.0, fall = 1.0;
+  for (int j = 0; j < static_cast<int>(out.size()); ++j) {
+    double env = (1.0 - attack) * (0.65 + 0.35 * body);
+    attack *= onset;
+    body *= settle;
+    if (j >= releaseStart) {
+      env *= fall;
+      fall *= release;
+    }
+    const double s = osc.Sin(), c = osc.Cos();
+    out[j] = (s + 0.25 * 2.0 * s * c + 0.08 * s * (3.0 - 4.0 * s * s)) * env;  // sin w, sin 2w, sin 3w
+    osc.Advance();
   }
-  const int ramp = dsp::SamplesFor(0.03);
-  for (int k = 0; k < ramp; ++k) out[out.size() - 1 - k] *= static_cast<double>(k) / ramp;
+  RampTail(out, 0.03);
   return out;
 }
 
 // A plucked note: quick attack, a brief bright overtone, a gentle decay.
 std::vector<double> PluckNote(double hz) {
   std::vector<double> out(dsp::SamplesFor(1.2));
-  const double decay = std::exp(-1.0 / (0.3 * kRate)), brightDecay = std::exp(-1.0 / (0.08 * kRate));
-  double env = 1.0, bright = 0.25;
-  for (std::size_t j = 0; j < out.size(); ++j) {
-    const double t = j / kRate;
-    const double w = kTwoPi * hz * t;
-    out[j] = (std::sin(w) + bright * std::sin(2.0 * w)) * env * (1.0 - std::exp(-t / 0.004));
+  Phasor osc(hz);
+  const double decay = DecayPerSample(0.3), brightDecay = DecayPerSample(0.08), onset = DecayPerSample(0.004);
+  double env = 1.0, bright = 0.25, attack = 1.0;
+  for (double& v : out) {
+    const double s = osc.Sin();
+    v = (s + bright * 2.0 * s * osc.Cos()) * env * (1.0 - attack);
     env *= decay;
     bright *= brightDecay;
+    attack *= onset;
+    osc.Advance();
   }
-  const int ramp = dsp::SamplesFor(0.03);
-  for (int k = 0; k < ramp; ++k) out[out.size() - 1 - k] *= static_cast<double>(k) / ramp;
+  RampTail(out, 0.03);
   return out;
 }
 
