@@ -426,6 +426,21 @@ void World::RunRoutines() {
                   routines_.end());
 }
 
+// ---- contacts --------------------------------------------------------------------------------
+
+void World::DispatchContact(SceneObject& target, Collider& other) {
+  // A handler may destroy the object at once; the handle tells when to stop.
+  const Ref<SceneObject> alive(&target);
+  World& w = *target.world_;
+  const size_t n = target.components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (!alive.Get() || i >= target.components_.size()) return;
+    Component* c = target.components_[i].get();
+    if (!c->created_ || c->destroyed_) continue;
+    w.Guard("contact hook", [&] { c->OnContactBegin(other); });
+  }
+}
+
 // ---- the frame -------------------------------------------------------------------------------
 
 void World::AddSystem(WorldSystem* s) {
