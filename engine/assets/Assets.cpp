@@ -817,12 +817,18 @@ Assets::Loaded Assets::LoadResource(std::string_view path, Want want, const std:
         previous->World().DestroyImmediate(previous);
       }
       prefabs_[key] = root;
+      assets_.erase(key);  // text of another kind for the same path replaces it too
       lastError_.clear();
       return {root, nullptr};
     }
     std::unique_ptr<Asset> asset = loader.BuildAsset(doc);
     Asset* raw = asset.get();
     assets_[key] = std::move(asset);  // a reloaded asset replaces the old one; its Refs read as none
+    if (auto old = prefabs_.find(key); old != prefabs_.end()) {
+      if (SceneObject* previous = old->second.Get(); previous && &previous->World() == world)
+        previous->World().DestroyImmediate(previous);
+      prefabs_.erase(old);
+    }
     lastError_.clear();
     return {nullptr, raw};
   } catch (const LoadError& e) {
@@ -853,23 +859,26 @@ bool Assets::LoadSceneImpl(World& world, std::string_view path, const std::strin
   }
   const std::string_view source = text ? *text : std::string_view(content);
 
-  LoadingScope scope(loading_, key);
-  AssetLoader loader(*this, key);
   std::vector<SceneObject*> tops;
-  try {
-    const Json doc = ParseDocument(source);
-    const char* kind = KindOfDocument(doc);
-    if (!kind) Fail("", R"(expected {"scene": [...]} at the top level)");
-    if (std::string(kind) != "scene") Fail("", std::string("holds a ") + (std::string(kind) == "prefab" ? "prefab" : "data asset") + ", not a scene");
-    tops = loader.BuildScene(world, doc);
-  } catch (const LoadError& e) {
-    loader.Rollback();
-    Report(Format(file, e));
-    return false;
-  } catch (const std::exception& e) {
-    loader.Rollback();
-    Report(file + ": " + e.what());
-    return false;
+  {
+    LoadingScope scope(loading_, key);  // only while building: creation hooks may load freely
+    AssetLoader loader(*this, key);
+    try {
+      const Json doc = ParseDocument(source);
+      const char* kind = KindOfDocument(doc);
+      if (!kind) Fail("", R"(expected {"scene": [...]} at the top level)");
+      if (std::string(kind) != "scene")
+        Fail("", std::string("holds a ") + (std::string(kind) == "prefab" ? "prefab" : "data asset") + ", not a scene");
+      tops = loader.BuildScene(world, doc);
+    } catch (const LoadError& e) {
+      loader.Rollback();
+      Report(Format(file, e));
+      return false;
+    } catch (const std::exception& e) {
+      loader.Rollback();
+      Report(file + ": " + e.what());
+      return false;
+    }
   }
   lastError_.clear();
   world.BringToLife(tops);

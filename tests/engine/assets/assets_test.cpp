@@ -208,6 +208,14 @@ TEST_F(AssetsTest, LoadedTextReplacesTheCachedResourceOfItsPath) {
   CaptureSink sink;
   EXPECT_EQ(assets.LoadPrefabFromText("Prefab/Twice", R"({"prefab": {"name": 3}})"), nullptr);
   EXPECT_EQ(assets.LoadPrefab("Prefab/Twice"), second);
+  // Text of the other kind for the same path replaces the prefab as well.
+  Ref<SceneObject> kept = second;
+  Asset* asset = assets.LoadAssetFromText("Prefab/Twice", R"({"asset": "LoadMaterial"})");
+  ASSERT_NE(asset, nullptr);
+  EXPECT_FALSE(kept);
+  EXPECT_EQ(assets.LoadAsset("Prefab/Twice"), asset);
+  EXPECT_EQ(assets.LoadPrefab("Prefab/Twice"), nullptr);
+  EXPECT_EQ(sink.Count(LogLevel::Error, "Prefab/Twice.json: holds a data asset, not a prefab"), 1);
 }
 
 TEST_F(AssetsTest, SceneIsBuiltAndResolvedWholeThenComesToLifeInFileOrder) {
