@@ -96,6 +96,7 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;       // own fields in declaration order
   std::vector<std::shared_ptr<const Attribute>> attributes;
   const EnumInfo* enumInfo = nullptr;  // enums registered as types
+  std::shared_ptr<const EnumInfo> enumStorage;
 
   template <class A>
   const A* GetAttribute() const {
@@ -228,8 +229,9 @@ void RegisterEnum(const char* name, const char* fullName, std::vector<std::pair<
   info.fullName = fullName;
   info.type = typeid(E);
   info.kind = TypeKind::Struct;
-  auto* ei = new EnumInfo{std::move(members)};  // lives for the whole run with the registry
-  info.enumInfo = ei;
+  auto ei = std::make_shared<const EnumInfo>(EnumInfo{std::move(members)});
+  info.enumInfo = ei.get();
+  info.enumStorage = std::move(ei);
   TypeRegistry::Instance().Add(std::move(info));
 }
 
