@@ -1,0 +1,123 @@
+// Setting up and stepping one run of the game.
+#include "game/boot/GameSession.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Application.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/services/Haptics.h"
+#include "game/boot/SessionServices.h"
+#include "game/core/GameInfo.h"
+
+namespace game {
+
+GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {}
+
+GameSession::~GameSession() {
+  if (started_) {
+    SessionServices::Detach(*this);
+    engine::Preferences::Instance().Save();
+  }
+  engine::Input::SetSource(nullptr);
+  engine::Input::SetRecorder(nullptr);
+  recorder_.Close();
+  world_.reset();
+  engine::Input::ResetForTests();
+  if (terminal_) engine::Log::RemoveSink(terminal_.get());
+  if (file_) engine::Log::RemoveSink(file_.get());
+}
+
+std::int64_t GameSession::Frame() const { return world_ ? world_->Frame() : 0; }
+
+bool GameSession::Start(std::string& error) {
+  namespace fs = std::filesystem;
+  if (options_.terminalLog) {
+    terminal_ = std::make_unique<engine::TerminalSink>(isatty(1) != 0);
+    engine::Log::AddSink(terminal_.get());
+  }
+  if (!options_.log.empty()) {
+    file_ = std::make_unique<engine::FileSink>(options_.log);
+    if (!file_->IsOpen()) {
+      error = options_.log + ": cannot open the log file for writing";
+      return false;
+    }
+    engine::Log::AddSink(file_.get());
+  }
+
+  // Input script first: a bad line stops the run before anything happens.
+  if (!options_.script.empty()) {
+    if (!script_.Load(options_.script, error)) return false;
+    scripted_ = true;
+  } else if (!options_.scriptText.empty()) {
+    if (!script_.Parse(options_.scriptText, "<script>", error)) return false;
+    scripted_ = true;
+  }
+
+  std::string assets = options_.assets;
+  if (assets.empty()) assets = "Assets";
+  std::error_code ec;
+  if (!fs::is_directory(assets, ec)) {
+    error = assets + ": the Assets folder does not exist (use --assets DIR)";
+    return false;
+  }
+  engine::Assets::Instance().SetRoot(assets);
+  engine::Application::SetDataPath(assets);
+  engine::Application::SetProductName(kProductName);
+
+  dataDir_ = options_.dataDir.empty() ? engine::Application::DefaultDataDirectory(kProductName) : options_.dataDir;
+  engine::Application::SetPersistentDataPath(dataDir_);
+  engine::Preferences::Instance().Open(dataDir_);
+
+  engine::Random::Seed(options_.seed);
+  engine::Screen::SetSize(options_.width, options_.height);
+  engine::Application::ResetQuit();
+  engine::Time::SetTimeScale(1.0f);
+
+  world_ = std::make_unique<engine::World>();
+  if (options_.fixedDt)
+    world_->SetFixedFrameTime(*options_.fixedDt);
+  else if (options_.headless)
+    world_->SetFixedFrameTime(1.0f / 60.0f);
+
+  if (scripted_) engine::Input::SetSource([this](std::int64_t f) { script_.Emit(f); });
+  if (!options_.record.empty()) {
+    if (!recorder_.Open(options_.record)) {
+      error = options_.record + ": cannot open the recording file for writing";
+      return false;
+    }
+    engine::Input::SetRecorder([this](std::int64_t f, const engine::InputEvent& e) { recorder_.Record(f, e); });
+  }
+
+  SessionServices::Attach(*this);
+  started_ = true;
+
+  if (!options_.scene.empty() && !engine::Assets::Instance().LoadScene(*world_, options_.scene)) {
+    error = "cannot load the scene " + options_.scene + ": " + engine::Assets::Instance().LastError();
+    return false;
+  }
+  return true;
+}
+
+bool GameSession::Step(float dt) {
+  if (finished_ || !world_) return false;
+  for (auto& f : beforeFrame) f(*this);
+  world_->Tick(dt);
+  engine::Haptics::Instance().Update(engine::Time::UnscaledDeltaTime());
+  for (auto& f : afterFrame) f(*this);
+  if (options_.frames && world_->Frame() >= *options_.frames) finished_ = true;
+  if (engine::Input::QuitRequested() || engine::Application::QuitRequested()) finished_ = true;
+  return !finished_;
+}
+
+int GameSession::RunHeadless() {
+  while (Step()) {
+  }
+  return world_ && world_->HookFailures() > 0 ? 1 : 0;
+}
+
+}  // namespace game

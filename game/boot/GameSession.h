@@ -1,0 +1,79 @@
+// One run of the game: sets up the log, the player's data, the assets, the random source and
+// the world with its engine services, loads the main scene and steps frames. The app, the
+// scenario tests and the bot all run the game through it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
+namespace game {
+
+struct SessionOptions {
+  bool headless = true;
+  int width = 540, height = 960;
+  std::optional<std::int64_t> frames;
+  std::optional<float> fixedDt;  // headless defaults to 1/60
+  std::uint64_t seed = 0;
+  std::string script, record;
+  std::string scriptText;        // a script given inline (tests); used when `script` is empty
+  bool autoplay = false;
+  std::optional<int> levels;
+  std::string dataDir, assets, log;
+  std::string screenshot, shotsDir;
+  int every = 60;
+  bool reducedMotion = false;
+  bool terminalLog = true;       // print the log to the terminal
+  bool wantAudio = false;        // open a sound device (the window run)
+  std::string scene = "Scenes/Main";
+};
+
+class GameSession {
+ public:
+  explicit GameSession(SessionOptions options);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // Sets everything up and loads the scene. False with a message when the run cannot start
+  // (a bad script line, a missing scene file): nothing has run then.
+  bool Start(std::string& error);
+  // One frame of `dt` real seconds (ignored with a fixed frame time). False when the run is over
+  // (frame limit, quit, the bot's level count).
+  bool Step(float dt = 1.0f / 60.0f);
+  // Steps until the run is over; returns the process exit code.
+  int RunHeadless();
+
+  engine::World& World() { return *world_; }
+  const SessionOptions& Options() const { return options_; }
+  std::int64_t Frame() const;
+  bool Finished() const { return finished_; }
+  void RequestStop() { finished_ = true; }
+
+  // Hooks that engine services and tools add to a session (renderer, bot, window).
+  std::vector<std::function<void(GameSession&)>> afterFrame;
+  std::vector<std::function<void(GameSession&)>> beforeFrame;
+
+  // The directory the preferences and analytics of this run live in.
+  const std::string& DataDir() const { return dataDir_; }
+
+ private:
+  SessionOptions options_;
+  std::string dataDir_;
+  std::unique_ptr<engine::TerminalSink> terminal_;
+  std::unique_ptr<engine::FileSink> file_;
+  std::unique_ptr<engine::World> world_;
+  engine::ScriptPlayer script_;
+  engine::ScriptRecorder recorder_;
+  bool scripted_ = false;
+  bool finished_ = false;
+  bool started_ = false;
+};
+
+}  // namespace game
