@@ -1,0 +1,55 @@
+// PNG writing and reading through stb_image_write and stb_image.
+#include "engine/render/Image.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+// File-local copies of stb so no other user in the program can clash with these symbols.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace engine {
+
+bool WritePng(const std::string& path, int w, int h, const std::uint8_t* rgba) {
+  if (w <= 0 || h <= 0 || rgba == nullptr) {
+    Log::Error("WritePng: nothing to write to " + path);
+    return false;
+  }
+  if (!stbi_write_png(path.c_str(), w, h, 4, rgba, w * 4)) {
+    Log::Error("WritePng: cannot write " + path);
+    return false;
+  }
+  return true;
+}
+
+bool ReadPng(const std::string& path, int& w, int& h, std::vector<std::uint8_t>& rgba) {
+  int channels = 0;
+  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  if (!data) {
+    Log::Error("ReadPng: cannot read " + path);
+    w = h = 0;
+    rgba.clear();
+    return false;
+  }
+  rgba.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  stbi_image_free(data);
+  return true;
+}
+
+void FlipRows(std::uint8_t* rgba, int w, int h) {
+  const std::size_t stride = static_cast<std::size_t>(w) * 4;
+  for (int y = 0; y < h / 2; ++y) {
+    std::uint8_t* a = rgba + static_cast<std::size_t>(y) * stride;
+    std::uint8_t* b = rgba + static_cast<std::size_t>(h - 1 - y) * stride;
+    std::swap_ranges(a, a + stride, b);
+  }
+}
+
+}  // namespace engine

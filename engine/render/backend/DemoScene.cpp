@@ -1,0 +1,515 @@
+// Builds the demo play frame: procedural meshes once, then the per-frame list.
+#include "engine/render/backend/DemoScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/backend/GlRenderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+std::uint32_t Hash(std::uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+
+// Deterministic value in [0, 1) for a pair of integers.
+float Rand01(std::uint32_t a, std::uint32_t b) {
+  return static_cast<float>(Hash(a * 0x9E3779B9u ^ Hash(b + 0x632BE5ABu)) >> 8) / 16777216.0f;
+}
+
+void AddFlatTriangle(MeshData& m, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                     const glm::vec4& color) {
+  glm::vec3 n = glm::cross(b - a, c - a);
+  const float len = glm::length(n);
+  n = len > 1e-8f ? n / len : glm::vec3(0, 1, 0);
+  for (const glm::vec3* p : {&a, &b, &c}) {
+    m.positions.push_back(*p);
+    m.normals.push_back(n);
+    m.uvs.emplace_back(p->x, p->z);
+    m.colors.push_back(color);
+  }
+}
+
+MeshData MakeRingMesh(int segments, float inner, float outer, const glm::vec4& color) {
+  MeshData m;
+  for (int i = 0; i < segments; ++i) {
+    const float a0 = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+    const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
+    const glm::vec3 i0(std::cos(a0) * inner, 0, std::sin(a0) * inner);
+    const glm::vec3 i1(std::cos(a1) * inner, 0, std::sin(a1) * inner);
+    const glm::vec3 o0(std::cos(a0) * outer, 0, std::sin(a0) * outer);
+    const glm::vec3 o1(std::cos(a1) * outer, 0, std::sin(a1) * outer);
+    AddFlatTriangle(m, i0, i1, o1, color);
+    AddFlatTriangle(m, i0, o1, o0, color);
+  }
+  return m;
+}
+
+// Crater: a low truncated cone with a lip, open in the middle for the glowing core.
+MeshData MakeVentMesh(int segments, const glm::vec4& color) {
+  MeshData m;
+  const float r0 = 1.5f, r1 = 0.75f, r2 = 0.55f, h = 0.55f;
+  for (int i = 0; i < segments; ++i) {
+    const float a0 = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+    const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
+    const glm::vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
+    const glm::vec3 up(0, h, 0), inner(0, h * 0.55f, 0);
+    const glm::vec4 hot(1.0f, 0.55f, 0.25f, 1.0f);
+    AddFlatTriangle(m, d0 * r0, d1 * r1 + up, d1 * r0, color);
+    AddFlatTriangle(m, d0 * r0, d0 * r1 + up, d1 * r1 + up, color);
+    AddFlatTriangle(m, d0 * r1 + up, d1 * r2 + inner, d1 * r1 + up, color * hot);
+    AddFlatTriangle(m, d0 * r1 + up, d0 * r2 + inner, d1 * r2 + inner, color * hot);
+  }
+  return m;
+}
+
+}  // namespace
+
+MeshData MakeBoxMesh(const glm::vec3& h, const glm::vec4& color) {
+  MeshData m;
+  const glm::vec3 c[8] = {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z},
+                          {-h.x, -h.y, h.z},  {h.x, -h.y, h.z},  {h.x, h.y, h.z},  {-h.x, h.y, h.z}};
+  // Each face counter-clockwise seen from outside.
+  const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 4, 7, 3},
+                           {1, 2, 6, 5}, {0, 1, 5, 4}, {3, 7, 6, 2}};
+  for (const auto& f : faces) {
+    AddFlatTriangle(m, c[f[0]], c[f[1]], c[f[2]], color);
+    AddFlatTriangle(m, c[f[0]], c[f[2]], c[f[3]], color);
+  }
+  return m;
+}
+
+MeshData MakeRockMesh(unsigned seed, const glm::vec4& color) {
+  // Icosahedron, subdivided once, every corner pushed in or out a little.
+  const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
+  std::vector<glm::vec3> v = {{-1, t, 0}, {1, t, 0},  {-1, -t, 0}, {1, -t, 0},
+                              {0, -1, t}, {0, 1, t},  {0, -1, -t}, {0, 1, -t},
+                              {t, 0, -1}, {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+  std::vector<glm::ivec3> f = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                               {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                               {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                               {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+  for (auto& p : v) p = glm::normalize(p);
+  std::vector<glm::ivec3> f2;
+  const auto mid = [&](int a, int b) {
+    v.push_back(glm::normalize(v[static_cast<std::size_t>(a)] + v[static_cast<std::size_t>(b)]));
+    return static_cast<int>(v.size() - 1);
+  };
+  for (const auto& tri : f) {
+    // Midpoints are not shared; welding them keeps the surface closed under the jitter.
+    const int a = mid(tri.x, tri.y), b = mid(tri.y, tri.z), c = mid(tri.z, tri.x);
+    f2.push_back({tri.x, a, c});
+    f2.push_back({tri.y, b, a});
+    f2.push_back({tri.z, c, b});
+    f2.push_back({a, b, c});
+  }
+  std::vector<glm::vec3> jittered(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    // Identical positions get identical jitter, so the duplicated midpoints stay welded.
+    const glm::ivec3 key = glm::ivec3(glm::round(v[i] * 1000.0f));
+    const auto h = static_cast<std::uint32_t>(key.x * 73856093 ^ key.y * 19349663 ^ key.z * 83492791);
+    const float r = 0.78f + 0.34f * Rand01(h, seed);
+    jittered[i] = v[i] * r * glm::vec3(1.0f, 0.72f, 1.0f);
+  }
+  MeshData m;
+  for (std::size_t i = 0; i < f2.size(); ++i) {
+    const float shade = 0.85f + 0.3f * Rand01(static_cast<std::uint32_t>(i), seed + 7u);
+    AddFlatTriangle(m, jittered[static_cast<std::size_t>(f2[i].x)],
+                    jittered[static_cast<std::size_t>(f2[i].z)],
+                    jittered[static_cast<std::size_t>(f2[i].y)],
+                    glm::vec4(glm::vec3(color) * shade, color.a));
+  }
+  // The icosahedron's faces above wind clockwise from outside; make the normals point out.
+  for (std::size_t k = 0; k + 2 < m.positions.size(); k += 3) {
+    const glm::vec3 centre = (m.positions[k] + m.positions[k + 1] + m.positions[k + 2]) / 3.0f;
+    if (glm::dot(m.normals[k], centre) < 0.0f) {
+      std::swap(m.positions[k + 1], m.positions[k + 2]);
+      m.normals[k] = m.normals[k + 1] = m.normals[k + 2] = -m.normals[k];
+    }
+  }
+  return m;
+}
+
+MeshData MakeGroundMesh(int cellsX, int cellsZ, float cellSize, unsigned seed) {
+  MeshData m;
+  const float ox = -0.5f * static_cast<float>(cellsX) * cellSize;
+  const float oz = -0.5f * static_cast<float>(cellsZ) * cellSize;
+  const auto corner = [&](int x, int z) {
+    const auto ux = static_cast<std::uint32_t>(x + 4096), uz = static_cast<std::uint32_t>(z + 4096);
+    const float jx = (Rand01(ux, uz * 3u + seed) - 0.5f) * 0.45f * cellSize;
+    const float jz = (Rand01(ux * 5u, uz + seed) - 0.5f) * 0.45f * cellSize;
+    const float jy = (Rand01(ux + 11u, uz * 7u + seed) - 0.5f) * 0.12f;
+    return glm::vec3(ox + static_cast<float>(x) * cellSize + jx, jy,
+                     oz + static_cast<float>(z) * cellSize + jz);
+  };
+  for (int z = 0; z < cellsZ; ++z) {
+    for (int x = 0; x < cellsX; ++x) {
+      const glm::vec3 a = corner(x, z), b = corner(x + 1, z), c = corner(x + 1, z + 1),
+                      d = corner(x, z + 1);
+      // Basalt: near-black with a cool tint, every cell slightly different; a few lighter slabs.
+      const auto ux = static_cast<std::uint32_t>(x), uz = static_cast<std::uint32_t>(z);
+      const float slab = Rand01(ux / 3u + 100u, uz / 3u + seed);
+      const float v1 = 0.8f + 0.4f * Rand01(ux, uz + seed * 13u) + (slab > 0.85f ? 0.35f : 0.0f);
+      const float v2 = 0.8f + 0.4f * Rand01(ux + 77u, uz + seed * 13u) + (slab > 0.85f ? 0.35f : 0.0f);
+      const glm::vec3 base(0.155f, 0.145f, 0.16f);
+      AddFlatTriangle(m, a, d, c, glm::vec4(base * v1, 1.0f));
+      AddFlatTriangle(m, a, c, b, glm::vec4(base * v2, 1.0f));
+    }
+  }
+  return m;
+}
+
+MeshData MakeDiscMesh(int segments, float radius, const glm::vec4& color) {
+  MeshData m;
+  m.positions.emplace_back(0.0f);
+  m.normals.emplace_back(0, 1, 0);
+  m.uvs.emplace_back(0.0f, 0.0f);
+  m.colors.push_back(color);
+  for (int i = 0; i <= segments; ++i) {
+    const float u = static_cast<float>(i) / static_cast<float>(segments);
+    const float a = 2.0f * kPi * u;
+    // Slightly irregular rim so pools do not look machined.
+    const float r = radius * (0.9f + 0.1f * std::sin(a * 5.0f) * std::cos(a * 3.0f));
+    m.positions.emplace_back(std::cos(a) * r, 0.0f, std::sin(a) * r);
+    m.normals.emplace_back(0, 1, 0);
+    m.uvs.emplace_back(std::cos(a) * 1.6f, std::sin(a) * 1.6f);  // planar, so crust drifts across
+    m.colors.push_back(color * glm::vec4(0.8f, 0.6f, 0.5f, 1.0f));
+  }
+  for (int i = 0; i < segments; ++i) {
+    m.indices.push_back(0);
+    m.indices.push_back(static_cast<std::uint32_t>(i + 2));
+    m.indices.push_back(static_cast<std::uint32_t>(i + 1));
+  }
+  return m;
+}
+
+MeshData MakeSpikeMesh(int spikes, float radius, float height, const glm::vec4& color) {
+  MeshData m;
+  const glm::vec3 top(0, height * 0.35f, 0);
+  const int domeSegments = 12;
+  for (int i = 0; i < domeSegments; ++i) {
+    const float a0 = 2.0f * kPi * static_cast<float>(i) / domeSegments;
+    const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / domeSegments;
+    const glm::vec3 p0(std::cos(a0) * radius * 0.7f, 0, std::sin(a0) * radius * 0.7f);
+    const glm::vec3 p1(std::cos(a1) * radius * 0.7f, 0, std::sin(a1) * radius * 0.7f);
+    AddFlatTriangle(m, p0, p1, top, color);
+  }
+  const auto spike = [&](const glm::vec3& base, const glm::vec3& tip, float w) {
+    glm::vec3 axis = glm::normalize(tip - base);
+    glm::vec3 side = glm::normalize(glm::cross(axis, glm::vec3(0.3f, 0.9f, 0.2f)));
+    glm::vec3 side2 = glm::cross(axis, side);
+    const glm::vec3 b[3] = {base + side * w, base + (-0.5f * side + 0.866f * side2) * w,
+                            base + (-0.5f * side - 0.866f * side2) * w};
+    for (int k = 0; k < 3; ++k) AddFlatTriangle(m, b[k], b[(k + 1) % 3], tip, color);
+  };
+  for (int i = 0; i < spikes; ++i) {
+    const float a = 2.0f * kPi * (static_cast<float>(i) + 0.5f) / static_cast<float>(spikes);
+    const glm::vec3 dir(std::cos(a), 0, std::sin(a));
+    spike(dir * radius * 0.45f + glm::vec3(0, 0.05f, 0),
+          dir * radius * 1.15f + glm::vec3(0, height * 0.55f, 0), radius * 0.16f);
+  }
+  spike(glm::vec3(0, 0.1f, 0), glm::vec3(0, height, 0), radius * 0.2f);
+  // Outward normals regardless of how each triangle above happened to wind.
+  for (std::size_t k = 0; k + 2 < m.positions.size(); k += 3) {
+    const glm::vec3 centre = (m.positions[k] + m.positions[k + 1] + m.positions[k + 2]) / 3.0f;
+    const glm::vec3 out = centre - glm::vec3(0, 0.0f, 0);
+    if (glm::dot(m.normals[k], out) < 0.0f) {
+      std::swap(m.positions[k + 1], m.positions[k + 2]);
+      m.normals[k] = m.normals[k + 1] = m.normals[k + 2] = -m.normals[k];
+    }
+  }
+  return m;
+}
+
+bool DemoScene::Create(GlRenderer& r) {
+  ground_ = r.CreateMesh(MakeGroundMesh(36, 64, 0.5f, 3u));
+  for (unsigned i = 0; i < 4; ++i) rock_[i] = r.CreateMesh(MakeRockMesh(i * 17u + 1u, glm::vec4(0.42f, 0.40f, 0.41f, 1.0f)));
+  pool_ = r.CreateMesh(MakeDiscMesh(40, 1.0f, glm::vec4(1.0f)));
+  spikes_ = r.CreateMesh(MakeSpikeMesh(7, 0.6f, 0.7f, glm::vec4(0.2f, 0.17f, 0.19f, 1.0f)));
+  rim_ = r.CreateMesh(MakeRingMesh(32, 0.62f, 0.74f, glm::vec4(1.0f)));
+  vent_ = r.CreateMesh(MakeVentMesh(28, glm::vec4(0.2f, 0.17f, 0.17f, 1.0f)));
+  return ground_ && rock_[0] && pool_ && spikes_ && rim_ && vent_;
+}
+
+void DemoScene::Destroy(GlRenderer& r) {
+  for (MeshId id : {ground_, rock_[0], rock_[1], rock_[2], rock_[3], pool_, spikes_, rim_, vent_})
+    r.DestroyMesh(id);
+  ground_ = pool_ = spikes_ = rim_ = vent_ = kNoMesh;
+  for (MeshId& id : rock_) id = kNoMesh;
+}
+
+void DemoScene::Fill(RenderList& list, float time, int width, int height,
+                     const DemoSceneOptions& options) {
+  list.Clear();
+  list.time = time;
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+
+  // Camera high behind the stream, looking down the playfield (portrait).
+  const glm::vec3 eye(0.0f, 13.5f, -5.5f);
+  const glm::vec3 look(0.0f, 0.0f, 6.5f);
+  list.camera.position = eye;
+  list.camera.view = glm::lookAt(eye, look, glm::vec3(0, 1, 0));
+  list.camera.proj = glm::perspective(glm::radians(52.0f), aspect, 0.3f, 80.0f);
+  list.camera.clearColor = {0.03f, 0.024f, 0.028f, 1.0f};
+  list.light.direction = {0.35f, -1.0f, 0.45f};
+  list.light.color = {0.38f, 0.38f, 0.48f};
+  list.light.ambient = {0.16f, 0.13f, 0.15f};
+  list.fog = {true, {0.03f, 0.024f, 0.028f}, 14.0f, 30.0f};
+  list.glow.intensity = 1.0f;
+  list.glow.vignette = 0.35f;
+
+  const glm::mat4 identity(1.0f);
+  MaterialParams basalt;
+  list.AddMesh(ground_, identity, basalt);
+
+  // Stream path: a winding line up the field; the head is the newest point.
+  const int n = std::max(2, options.ribbonPoints);
+  points_.resize(static_cast<std::size_t>(n));
+  widths_.resize(static_cast<std::size_t>(n));
+  colors_.resize(static_cast<std::size_t>(n));
+  const float zTail = -2.0f, zHead = 10.5f;
+  const auto pathX = [time](float z) {
+    return 1.9f * std::sin(z * 0.42f + 0.6f) + 0.5f * std::sin(z * 1.1f + time * 0.2f);
+  };
+  for (int i = 0; i < n; ++i) {
+    const float u = static_cast<float>(i) / static_cast<float>(n - 1);
+    const float z = zTail + (zHead - zTail) * u;
+    points_[static_cast<std::size_t>(i)] = {pathX(z), 0.06f, z};
+    const float head = std::min(1.0f, (1.0f - u) * 28.0f);  // rounds the tip
+    widths_[static_cast<std::size_t>(i)] = 0.95f * std::sqrt(head) * (0.92f + 0.08f * std::sin(z * 3.0f + time * 2.0f));
+    // Cooling: deep red at the old end, orange in the body, white-hot at the head.
+    const glm::vec3 cool(0.5f, 0.06f, 0.02f), body(1.0f, 0.34f, 0.04f), hot(1.0f, 0.88f, 0.55f);
+    glm::vec3 c = glm::mix(cool, body, glm::smoothstep(0.0f, 0.45f, u));
+    c = glm::mix(c, hot, glm::smoothstep(0.9f, 1.0f, u));
+    colors_[static_cast<std::size_t>(i)] = glm::vec4(c, 1.0f);
+  }
+  const glm::vec3 headPos = points_.back();
+
+  // Rocks: grey stones on the field, a few already eaten and glowing hot.
+  for (int i = 0; i < options.rocks; ++i) {
+    const auto ui = static_cast<std::uint32_t>(i);
+    float z = -1.0f + 17.0f * Rand01(ui, 1u);
+    float x = (Rand01(ui, 2u) - 0.5f) * 10.0f;
+    if (std::abs(x - pathX(z)) < 0.9f) x += x > pathX(z) ? 1.2f : -1.2f;
+    const bool hot = i % 6 == 0 && z < zHead;
+    const float s = (hot ? 0.22f : 0.3f) + 0.28f * Rand01(ui, 3u);
+    glm::mat4 model = glm::translate(identity, glm::vec3(x, s * 0.35f, z));
+    model = glm::rotate(model, 6.283f * Rand01(ui, 4u), glm::vec3(0, 1, 0));
+    model = glm::scale(model, glm::vec3(s));
+    MaterialParams mat;
+    if (hot) {
+      mat.color = {0.9f, 0.45f, 0.25f, 1.0f};
+      mat.emission = glm::vec3(0.95f, 0.32f, 0.05f) * (0.8f + 0.2f * std::sin(time * 3.0f + static_cast<float>(i)));
+      mat.glow = 0.8f;
+    }
+    list.AddMesh(rock_[i % 4], model, mat);
+  }
+
+  // Traps: dark spikes on a glowing red rim.
+  const glm::vec3 traps[3] = {{-3.2f, 0.0f, 5.0f}, {3.0f, 0.0f, 9.0f}, {-2.0f, 0.0f, 13.5f}};
+  for (const glm::vec3& p : traps) {
+    MaterialParams body;
+    body.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    list.AddMesh(spikes_, glm::translate(identity, p), body);
+    MaterialParams rim;
+    rim.kind = MaterialKind::Emissive;
+    rim.color = {0.95f, 0.1f, 0.06f, 1.0f};
+    rim.glow = 0.7f;
+    list.AddMesh(rim_, glm::translate(identity, p + glm::vec3(0, 0.03f, 0)), rim);
+  }
+
+  // Lava pools.
+  const glm::vec4 pools[2] = {{2.6f, 0.02f, 3.0f, 1.1f}, {-3.4f, 0.02f, 10.5f, 0.9f}};
+  for (const glm::vec4& p : pools) {
+    MaterialParams lava;
+    lava.kind = MaterialKind::Emissive;
+    lava.color = {1.0f, 0.5f, 0.1f, 1.0f};
+    lava.emission = {0.12f, 0.02f, 0.0f};
+    lava.molten = 1.0f;
+    lava.glow = 0.75f;
+    glm::mat4 model = glm::translate(identity, glm::vec3(p));
+    model = glm::scale(model, glm::vec3(p.w, 1.0f, p.w));
+    list.AddMesh(pool_, model, lava);
+  }
+
+  // Goal vent with a white-hot core.
+  const glm::vec3 ventPos(0.8f, 0.0f, 16.0f);
+  list.AddMesh(vent_, glm::translate(identity, ventPos), MaterialParams{});
+  MaterialParams core;
+  core.kind = MaterialKind::Emissive;
+  core.color = {1.0f, 0.85f, 0.5f, 1.0f};
+  core.glow = 1.0f;
+  core.molten = 0.5f;
+  list.AddMesh(pool_, glm::scale(glm::translate(identity, ventPos + glm::vec3(0, 0.32f, 0)), glm::vec3(0.62f, 1, 0.62f)), core);
+
+  // The stream itself.
+  RibbonStyle stream;
+  stream.material.kind = MaterialKind::Emissive;
+  stream.material.molten = 1.0f;
+  stream.material.glow = 0.7f;
+  stream.planeNormal = {0, 1, 0};
+  stream.uvPerUnit = 0.8f;
+  stream.uvOffset = -time * 0.6f;
+  list.AddRibbon(points_, widths_, colors_, stream);
+
+  // Cracks: thin jagged glowing fissures branching off the stream.
+  RibbonStyle crack;
+  crack.material.kind = MaterialKind::Emissive;
+  crack.material.glow = 0.65f;
+  crack.planeNormal = {0, 1, 0};
+  crack.order = 1;
+  glm::vec3 pts[9];
+  float cw[9];
+  glm::vec4 cc[9];
+  for (int k = 0; k < 7; ++k) {
+    const auto uk = static_cast<std::uint32_t>(k);
+    const float z0 = 0.5f + 1.4f * static_cast<float>(k);
+    glm::vec3 p(pathX(z0), 0.05f, z0);
+    const float dir = k % 2 == 0 ? 1.0f : -1.0f;
+    const float pulse = 0.75f + 0.25f * std::sin(time * 2.5f + static_cast<float>(k));
+    for (int j = 0; j < 9; ++j) {
+      pts[j] = p;
+      const float f = 1.0f - static_cast<float>(j) / 8.0f;
+      cw[j] = 0.13f * f + 0.015f;
+      cc[j] = glm::vec4(glm::mix(glm::vec3(0.6f, 0.06f, 0.02f), glm::vec3(1.0f, 0.45f, 0.08f), f) * pulse, 1.0f);
+      p += glm::vec3(dir * (0.25f + 0.2f * Rand01(uk, static_cast<std::uint32_t>(j))),
+                     0.0f, (Rand01(uk + 50u, static_cast<std::uint32_t>(j)) - 0.4f) * 0.5f);
+    }
+    list.AddRibbon(pts, cw, cc, crack);
+  }
+
+  // Embers drifting up from the stream and the vent; additive soft dots.
+  const glm::vec3 right(list.camera.view[0][0], list.camera.view[1][0], list.camera.view[2][0]);
+  const glm::vec3 up(list.camera.view[0][1], list.camera.view[1][1], list.camera.view[2][1]);
+  MaterialParams ember;
+  ember.kind = MaterialKind::Additive;
+  ember.glow = 0.5f;
+  for (int i = 0; i < options.particles; ++i) {
+    const auto ui = static_cast<std::uint32_t>(i);
+    const float life = std::fmod(time * (0.35f + 0.3f * Rand01(ui, 9u)) + Rand01(ui, 10u), 1.0f);
+    glm::vec3 base;
+    if (i % 3 == 0) {
+      base = ventPos + glm::vec3((Rand01(ui, 11u) - 0.5f) * 0.8f, 0.4f, (Rand01(ui, 12u) - 0.5f) * 0.8f);
+    } else {
+      const std::size_t at = static_cast<std::size_t>(Rand01(ui, 13u) * static_cast<float>(n - 1));
+      base = points_[at];
+    }
+    const glm::vec3 pos = base + glm::vec3(std::sin(life * 6.0f + static_cast<float>(i)) * 0.25f,
+                                           life * (i % 3 == 0 ? 3.5f : 1.6f), 0.2f * life);
+    const float fade = (1.0f - life) * std::min(1.0f, life * 8.0f);
+    const glm::vec4 color(1.0f, 0.3f + 0.3f * Rand01(ui, 14u), 0.08f, 0.85f * fade);
+    list.AddBillboard(pos, right, up, 0.035f + 0.045f * Rand01(ui, 15u), color, ember);
+  }
+  // A broad soft halo over the vent.
+  MaterialParams halo;
+  halo.kind = MaterialKind::Additive;
+  list.AddBillboard(ventPos + glm::vec3(0, 0.8f, 0), right, up, 2.2f,
+                    glm::vec4(1.0f, 0.55f, 0.2f, 0.35f), halo, DynamicShape::SoftDisc, 2);
+
+  list.pointLights.push_back({headPos + glm::vec3(0, 0.6f, 0), glm::vec3(1.0f, 0.45f, 0.12f) * 2.2f, 5.0f});
+  list.pointLights.push_back({ventPos + glm::vec3(0, 1.0f, 0), glm::vec3(1.0f, 0.62f, 0.25f) * 2.4f, 6.0f});
+  for (const glm::vec4& p : pools)
+    list.pointLights.push_back({glm::vec3(p) + glm::vec3(0, 0.5f, 0), glm::vec3(1.0f, 0.38f, 0.08f) * 1.6f, 3.5f * p.w + 1.0f});
+  list.pointLights.push_back({points_[static_cast<std::size_t>(n / 3)] + glm::vec3(0, 0.6f, 0), glm::vec3(0.9f, 0.25f, 0.05f) * 1.4f, 4.0f});
+  // Traps catch a red light from their rims so the dark spikes read against the ground.
+  for (const glm::vec3& p : traps)
+    list.pointLights.push_back({p + glm::vec3(0, 0.25f, 0), glm::vec3(1.0f, 0.12f, 0.08f) * 1.6f, 1.6f});
+
+  // Floating score text turned to face the camera.
+  glm::mat4 facing(1.0f);
+  facing[0] = glm::vec4(right, 0.0f);
+  facing[1] = glm::vec4(up, 0.0f);
+  facing[2] = glm::vec4(glm::cross(right, up), 0.0f);
+  facing[3] = glm::vec4(headPos + glm::vec3(0.9f, 1.2f, 0.0f), 1.0f);
+  list.AddWorldText("+1", facing, 0.8f, glm::vec4(1.0f, 0.88f, 0.5f, 0.95f));
+
+  if (!options.ui) return;
+  // HUD, laid out for a 540x960 screen and scaled.
+  const float s = static_cast<float>(height) / 960.0f;
+  const float W = static_cast<float>(width), H = static_cast<float>(height);
+  const glm::vec4 panel(0.07f, 0.055f, 0.06f, 0.78f);
+  const glm::vec4 cream(1.0f, 0.95f, 0.86f, 1.0f);
+
+  UIQuad gearBg;
+  gearBg.center = {24 * s + 38 * s, H - 24 * s - 38 * s};
+  gearBg.size = glm::vec2(76 * s);
+  gearBg.shape = UIShape::Circle;
+  gearBg.color = panel;
+  gearBg.outlinePx = 3 * s;
+  gearBg.outlineColor = {1.0f, 0.55f, 0.2f, 0.55f};
+  list.AddUIQuad(gearBg);
+  UIQuad gear = gearBg;
+  gear.size = glm::vec2(48 * s);
+  gear.shape = UIShape::Gear;
+  gear.color = cream;
+  gear.rotationDeg = time * 20.0f;
+  gear.outlinePx = 0;
+  gear.order = 1;
+  list.AddUIQuad(gear);
+
+  const glm::vec2 counterMin(W - 24 * s - 156 * s, H - 24 * s - 64 * s);
+  UIQuad& counter = list.AddUIRect(counterMin, glm::vec2(156 * s, 64 * s), panel, UIShape::RoundedRect, 32 * s);
+  counter.outlinePx = 2.5f * s;
+  counter.outlineColor = {1.0f, 0.7f, 0.25f, 0.45f};
+  UIQuad coin;
+  coin.center = counterMin + glm::vec2(34 * s, 32 * s);
+  coin.size = glm::vec2(50 * s);
+  coin.shape = UIShape::Coin;
+  coin.color = {1.0f, 0.78f, 0.22f, 1.0f};
+  coin.order = 1;
+  list.AddUIQuad(coin);
+  UIQuad spark;
+  spark.center = coin.center + glm::vec2(16 * s, 16 * s);
+  spark.size = glm::vec2(22 * s * (0.8f + 0.2f * std::sin(time * 5.0f)));
+  spark.shape = UIShape::Spark;
+  spark.color = {1.0f, 0.97f, 0.85f, 0.95f};
+  spark.order = 2;
+  list.AddUIQuad(spark);
+  list.AddUIText("1250", counterMin + glm::vec2(60 * s, 0), 36 * s, cream, HAlign::Center,
+                 VAlign::Middle, glm::vec2(84 * s, 64 * s)).order = 1;
+
+  UIText& level = list.AddUIText("LEVEL 12", glm::vec2(0, H - 24 * s - 64 * s), 40 * s, cream,
+                                 HAlign::Center, VAlign::Middle, glm::vec2(W, 64 * s));
+  level.outlinePx = 3.5f * s;
+  level.outlineColor = {0.25f, 0.06f, 0.02f, 0.9f};
+  UIQuad star;
+  star.center = {W * 0.5f, H - 24 * s - 64 * s - 16 * s};
+  star.size = glm::vec2(26 * s);
+  star.shape = UIShape::Star;
+  star.color = {1.0f, 0.72f, 0.2f, 1.0f};
+  list.AddUIQuad(star);
+
+  // Hint panel with a soft shadow.
+  const glm::vec2 hintMin(W * 0.5f - 180 * s, 70 * s);
+  UIQuad& shadow = list.AddUIRect(hintMin + glm::vec2(0, -6 * s), glm::vec2(360 * s, 72 * s),
+                                  glm::vec4(0, 0, 0, 0.55f), UIShape::RoundedRect, 36 * s);
+  shadow.softnessPx = 18 * s;
+  list.AddUIRect(hintMin, glm::vec2(360 * s, 72 * s), panel, UIShape::RoundedRect, 36 * s).order = 1;
+  list.AddUIText("Swipe to steer", hintMin, 30 * s, cream, HAlign::Center, VAlign::Middle,
+                 glm::vec2(360 * s, 72 * s)).order = 2;
+
+  UIQuad vib;
+  vib.center = {W - 24 * s - 26 * s, 180 * s};
+  vib.size = glm::vec2(44 * s);
+  vib.shape = UIShape::VibrationIcon;
+  vib.color = {cream.r, cream.g, cream.b, 0.8f};
+  list.AddUIQuad(vib);
+  UIQuad music = vib;
+  music.center.x -= 60 * s;
+  music.shape = UIShape::MusicIcon;
+  list.AddUIQuad(music);
+}
+
+}  // namespace engine

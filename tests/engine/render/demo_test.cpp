@@ -1,0 +1,44 @@
+// Renders the demo play frame to render_demo.png (next to the test's working directory) so a
+// person can look at it, and checks the frame has the warm, dark look the game is built on.
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/backend/DemoScene.h"
+#include "render_helpers.h"
+
+namespace rendertest {
+namespace {
+
+class DemoTest : public RenderTest {};
+
+TEST_F(DemoTest, PlayFrameIsDarkBasaltWithGlowingLavaAndWritesPng) {
+  Size(540, 960);
+  engine::DemoScene demo;
+  ASSERT_TRUE(demo.Create(*renderer_));
+  engine::RenderList list;
+  demo.Fill(list, 2.0f, 540, 960);
+  const Frame f = Draw(list);
+
+  const std::string path = (std::filesystem::current_path() / "render_demo.png").string();
+  ASSERT_TRUE(engine::WritePng(path, f.width, f.height, f.rgba.data()));
+  engine::Log::Info("demo frame written to " + path);
+
+  // Count dark pixels (ground) and hot pixels (lava: bright, red over green over blue).
+  int dark = 0, hot = 0;
+  for (int y = 0; y < f.height; y += 4) {
+    for (int x = 0; x < f.width; x += 4) {
+      const glm::ivec4 p = f.At(x, y);
+      const int lum = (p.r * 3 + p.g * 6 + p.b) / 10;
+      if (lum < 50) ++dark;
+      if (p.r > 200 && p.r > p.g + 40 && p.g > p.b) ++hot;
+    }
+  }
+  const int total = (f.width / 4) * (f.height / 4);
+  EXPECT_GT(dark, total / 2) << "the basalt ground should dominate the frame";
+  EXPECT_GT(hot, total / 200) << "lava should show as bright orange";
+  demo.Destroy(*renderer_);
+}
+
+}  // namespace
+}  // namespace rendertest

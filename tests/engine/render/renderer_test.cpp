@@ -1,0 +1,299 @@
+// The GL ES renderer drawn headless and read back: passes, blending, glow, meshes and handles.
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/backend/DemoScene.h"
+#include "render_helpers.h"
+
+namespace rendertest {
+namespace {
+
+using engine::MaterialKind;
+using engine::MaterialParams;
+using engine::MeshData;
+using engine::RenderList;
+
+const glm::vec4 kClear(0.2f, 0.4f, 0.6f, 1.0f);
+const glm::ivec4 kClearPx(51, 102, 153, 255);
+
+class RendererTest : public RenderTest {
+ protected:
+  RenderList Empty(int w, int h) {
+    Size(w, h);
+    RenderList list;
+    list.camera.clearColor = kClear;
+    LookAt(list, {0.0f, 0.0f, -3.0f}, static_cast<float>(w) / static_cast<float>(h));
+    return list;
+  }
+  // A quad in the xy plane facing -z (towards a camera on the -z axis).
+  static MeshData Quad(float half, const glm::vec4& color = glm::vec4(1.0f)) {
+    MeshData m;
+    m.positions = {{-half, -half, 0}, {-half, half, 0}, {half, half, 0}, {half, -half, 0}};
+    m.normals.assign(4, glm::vec3(0, 0, -1));
+    m.colors.assign(4, color);
+    m.indices = {0, 1, 2, 0, 2, 3};
+    return m;
+  }
+  // Where a world point lands on screen, in pixels from the lower left.
+  static glm::ivec2 ToPixel(const RenderList& list, const glm::vec3& p, int w, int h) {
+    const glm::vec4 clip = list.camera.proj * list.camera.view * glm::vec4(p, 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return {static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(w)),
+            static_cast<int>((ndc.y * 0.5f + 0.5f) * static_cast<float>(h))};
+  }
+  static int CountDifferent(const Frame& f, const glm::ivec4& from, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (!f.Near(x, y, from, 6)) ++n;
+    return n;
+  }
+};
+
+TEST_F(RendererTest, FrameWithOnlyTheClearColourIsUniform) {
+  RenderList list = Empty(64, 48);
+  const Frame f = Draw(list);
+  ASSERT_EQ(f.rgba.size(), 64u * 48u * 4u);
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) ASSERT_TRUE(f.Near(x, y, kClearPx, 1)) << f.Describe(x, y);
+}
+
+TEST_F(RendererTest, LitCubeCoversTheCentreAndLeavesTheCornersClear) {
+  RenderList list = Empty(96, 96);
+  LookAt(list, {1.5f, 1.5f, -2.5f}, 1.0f);
+  const engine::MeshId cube = renderer_->CreateMesh(engine::MakeBoxMesh(glm::vec3(0.5f)));
+  ASSERT_NE(cube, engine::kNoMesh);
+  MaterialParams lit;
+  lit.color = {0.8f, 0.8f, 0.8f, 1.0f};
+  list.AddMesh(cube, glm::mat4(1.0f), lit);
+  const Frame f = Draw(list);
+  const glm::ivec2 centre = ToPixel(list, glm::vec3(0.0f), 96, 96);
+  EXPECT_FALSE(f.Near(centre.x, centre.y, kClearPx, 10)) << f.Describe(centre.x, centre.y);
+  for (const glm::ivec2 c : {glm::ivec2(1, 1), glm::ivec2(94, 1), glm::ivec2(1, 94), glm::ivec2(94, 94)})
+    EXPECT_TRUE(f.Near(c.x, c.y, kClearPx, 1)) << f.Describe(c.x, c.y);
+  // With the sun straight overhead the top face is much brighter than a side face.
+  list.light.direction = {0.0f, -1.0f, 0.0f};
+  const Frame lit2 = Draw(list);
+  const glm::ivec2 top = ToPixel(list, {0.0f, 0.5f, 0.0f}, 96, 96);
+  const glm::ivec2 side = ToPixel(list, {0.0f, 0.0f, -0.5f}, 96, 96);
+  EXPECT_GT(lit2.At(top.x, top.y).r, lit2.At(side.x, side.y).r + 60)
+      << lit2.Describe(top.x, top.y) << " vs " << lit2.Describe(side.x, side.y);
+  renderer_->DestroyMesh(cube);
+}
+
+TEST_F(RendererTest, NearerOpaqueMeshHidesFartherOneWhateverTheListOrder) {
+  RenderList list = Empty(64, 64);
+  const engine::MeshId quad = renderer_->CreateMesh(Quad(0.5f));
+  MaterialParams red, green;
+  red.kind = green.kind = MaterialKind::Unlit;
+  red.color = {1, 0, 0, 1};
+  green.color = {0, 1, 0, 1};
+  list.AddMesh(quad, glm::translate(glm::mat4(1.0f), {0, 0, -1.0f}), red);   // nearer
+  list.AddMesh(quad, glm::translate(glm::mat4(1.0f), {0, 0, 1.0f}), green);  // farther
+  Frame f = Draw(list);
+  EXPECT_TRUE(f.Near(32, 32, {255, 0, 0, 255}));
+  std::swap(list.meshes[0], list.meshes[1]);
+  f = Draw(list);
+  EXPECT_TRUE(f.Near(32, 32, {255, 0, 0, 255}));
+  renderer_->DestroyMesh(quad);
+}
+
+TEST_F(RendererTest, TransparentMeshBlendsOverWhatIsBehind) {
+  RenderList list = Empty(64, 64);
+  const engine::MeshId quad = renderer_->CreateMesh(Quad(0.6f));
+  MaterialParams glass;
+  glass.kind = MaterialKind::Unlit;
+  glass.color = {1, 0, 0, 0.5f};
+  list.AddMesh(quad, glm::mat4(1.0f), glass);
+  const Frame f = Draw(list);
+  // Half red over the clear colour; the target's alpha stays opaque.
+  EXPECT_TRUE(f.Near(32, 32, {(255 + 51) / 2, 102 / 2, 153 / 2, 255}, 3));
+  renderer_->DestroyMesh(quad);
+}
+
+TEST_F(RendererTest, AdditiveParticlesBrightenAndStack) {
+  RenderList list = Empty(64, 64);
+  MaterialParams add;
+  add.kind = MaterialKind::Additive;
+  const glm::vec3 right(-1, 0, 0), up(0, 1, 0);  // camera on -z looking at +z
+  list.AddBillboard({0, 0, 0}, right, up, 1.0f, {0.3f, 0.2f, 0.1f, 1.0f}, add,
+                    engine::DynamicShape::Solid);
+  Frame one = Draw(list);
+  const glm::ivec4 a = one.At(32, 32);
+  EXPECT_NEAR(a.r, 51 + 77, 3);
+  EXPECT_NEAR(a.g, 102 + 51, 3);
+  EXPECT_NEAR(a.b, 153 + 26, 3);
+  list.AddBillboard({0, 0, 0.1f}, right, up, 1.0f, {0.3f, 0.2f, 0.1f, 1.0f}, add,
+                    engine::DynamicShape::Solid);
+  Frame two = Draw(list);
+  EXPECT_GT(two.At(32, 32).r, a.r + 60);
+  // A soft disc is brightest in its middle and fades to nothing at its rim.
+  list.Clear();
+  list.AddBillboard({0, 0, 0}, right, up, 1.0f, {0.6f, 0.6f, 0.6f, 1.0f}, add,
+                    engine::DynamicShape::SoftDisc);
+  Frame soft = Draw(list);
+  EXPECT_GT(soft.At(32, 32).r, 51 + 140);
+  EXPECT_LT(soft.At(32, 32).r - soft.At(32 + 16, 32).r, 255);
+  EXPECT_GT(soft.At(32, 32).r, soft.At(32 + 14, 32).r + 40);
+  EXPECT_TRUE(soft.Near(2, 2, kClearPx, 1));
+}
+
+TEST_F(RendererTest, GlowSpreadsAHaloAroundGlowingMaterialsOnly) {
+  RenderList list = Empty(128, 128);
+  list.camera.clearColor = {0, 0, 0, 1};
+  const engine::MeshId quad = renderer_->CreateMesh(Quad(0.15f));
+  MaterialParams hot;
+  hot.kind = MaterialKind::Emissive;
+  hot.color = {1.0f, 0.5f, 0.1f, 1.0f};
+  list.AddMesh(quad, glm::mat4(1.0f), hot);
+  const Frame dull = Draw(list);
+  list.meshes[0].material.glow = 1.0f;
+  const Frame glowing = Draw(list);
+  // The quad spans about 12 pixels across the middle; look 4 pixels beyond its edge.
+  const int outside = 64 + 10;
+  EXPECT_TRUE(dull.Near(outside, 64, {0, 0, 0, 255}, 1));
+  EXPECT_GT(glowing.At(outside, 64).r, 10) << glowing.Describe(outside, 64);
+  EXPECT_GT(glowing.At(outside, 64).r, glowing.At(outside, 64).b);
+  EXPECT_TRUE(glowing.Near(2, 2, {0, 0, 0, 255}, 2));
+  // Switching glow off in the list turns the halo off.
+  list.glow.enabled = false;
+  const Frame off = Draw(list);
+  EXPECT_TRUE(off.Near(outside, 64, {0, 0, 0, 255}, 1));
+  renderer_->DestroyMesh(quad);
+}
+
+TEST_F(RendererTest, BadMeshDataIsRefusedWithAReason) {
+  struct Case {
+    const char* name;
+    MeshData data;
+    const char* logged;
+  };
+  MeshData ok = Quad(1.0f);
+  std::vector<Case> cases;
+  cases.push_back({"no positions", MeshData{}, "no positions"});
+  MeshData normals = ok;
+  normals.normals.pop_back();
+  cases.push_back({"short normals", normals, "normals"});
+  MeshData uvs = ok;
+  uvs.uvs.resize(3);
+  cases.push_back({"short uvs", uvs, "uvs"});
+  MeshData range = ok;
+  range.indices[4] = 4;
+  cases.push_back({"index past the end", range, "index out of range"});
+  MeshData partial = ok;
+  partial.indices.pop_back();
+  cases.push_back({"partial triangle", partial, "multiple of 3"});
+  MeshData loose = ok;
+  loose.indices.clear();
+  cases.push_back({"four loose vertices", loose, "multiple of 3"});
+  for (const Case& c : cases) {
+    engine::CaptureSink log;
+    EXPECT_EQ(renderer_->CreateMesh(c.data), engine::kNoMesh) << c.name;
+    EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+  }
+  const engine::MeshId good = renderer_->CreateMesh(ok);
+  EXPECT_NE(good, engine::kNoMesh);
+  engine::CaptureSink log;
+  EXPECT_FALSE(renderer_->UpdateMesh(good, range));
+  EXPECT_TRUE(log.Contains("index out of range"));
+  renderer_->DestroyMesh(good);
+}
+
+TEST_F(RendererTest, DestroyedHandleStaysInvalidWhenItsSlotIsReused) {
+  const engine::MeshId a = renderer_->CreateMesh(Quad(1.0f));
+  ASSERT_TRUE(renderer_->IsMesh(a));
+  renderer_->DestroyMesh(a);
+  EXPECT_FALSE(renderer_->IsMesh(a));
+  const engine::MeshId b = renderer_->CreateMesh(Quad(1.0f));
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(renderer_->IsMesh(b));
+  EXPECT_FALSE(renderer_->IsMesh(a));
+  EXPECT_FALSE(renderer_->UpdateMesh(a, Quad(2.0f)));
+  renderer_->DestroyMesh(a);  // a stale handle must not free b
+  EXPECT_TRUE(renderer_->IsMesh(b));
+  renderer_->DestroyMesh(b);
+}
+
+TEST_F(RendererTest, UpdateMeshMovesWhatIsDrawn) {
+  RenderList list = Empty(64, 64);
+  MeshData m = Quad(0.3f);
+  for (auto& p : m.positions) p.x += 0.6f;  // world +x is screen left for this camera
+  const engine::MeshId id = renderer_->CreateMesh(m);
+  MaterialParams white;
+  white.kind = MaterialKind::Unlit;
+  list.AddMesh(id, glm::mat4(1.0f), white);
+  Frame f = Draw(list);
+  EXPECT_FALSE(f.Near(16, 32, kClearPx, 6));
+  EXPECT_TRUE(f.Near(48, 32, kClearPx, 1));
+  for (auto& p : m.positions) p.x -= 1.2f;
+  ASSERT_TRUE(renderer_->UpdateMesh(id, m));
+  f = Draw(list);
+  EXPECT_TRUE(f.Near(16, 32, kClearPx, 1));
+  EXPECT_FALSE(f.Near(48, 32, kClearPx, 6));
+  renderer_->DestroyMesh(id);
+}
+
+TEST_F(RendererTest, DynamicIndicesPastTheArenaAreDroppedNotDrawn) {
+  RenderList list = Empty(64, 64);
+  MaterialParams flat;
+  flat.kind = MaterialKind::Unlit;
+  list.AddBillboard({0, 0, 0}, {-1, 0, 0}, {0, 1, 0}, 1.0f, glm::vec4(1.0f), flat,
+                    engine::DynamicShape::Solid);
+  list.indices[2] = 1000;
+  const Frame f = Draw(list);
+  EXPECT_TRUE(f.Near(32, 32, kClearPx, 1));
+}
+
+TEST_F(RendererTest, FogFadesFarGeometryTowardsTheFogColour) {
+  RenderList list = Empty(64, 64);
+  const engine::MeshId quad = renderer_->CreateMesh(Quad(3.0f));
+  MaterialParams white;
+  white.kind = MaterialKind::Unlit;
+  list.AddMesh(quad, glm::translate(glm::mat4(1.0f), {0, 0, 5.0f}), white);
+  list.fog = {true, {0, 0, 0}, 2.0f, 6.0f};  // quad is 8 away: fully fogged
+  Frame f = Draw(list);
+  EXPECT_TRUE(f.Near(32, 32, {0, 0, 0, 255}, 2));
+  list.fog.enabled = false;
+  f = Draw(list);
+  EXPECT_TRUE(f.Near(32, 32, {255, 255, 255, 255}, 2));
+  renderer_->DestroyMesh(quad);
+}
+
+TEST_F(RendererTest, ResizeChangesTheReadBackSize) {
+  RenderList list = Empty(100, 50);
+  const Frame f = Draw(list);
+  EXPECT_EQ(f.width, 100);
+  EXPECT_EQ(f.height, 50);
+  EXPECT_EQ(f.rgba.size(), 100u * 50u * 4u);
+  EXPECT_TRUE(f.Near(99, 49, kClearPx, 1));
+}
+
+TEST_F(RendererTest, MultisampledTargetIsResolvedForReadBack) {
+  engine::EglHeadless ms;
+  ASSERT_TRUE(ms.Create(48, 32, 4));
+  {
+    engine::GlRenderer r;
+    ASSERT_TRUE(r.Init());
+    r.SetTargetFramebuffer(ms.Framebuffer());
+    r.Resize(48, 32);
+    RenderList list;
+    list.camera.clearColor = kClear;
+    LookAt(list, {0, 0, -3}, 1.5f);
+    MaterialParams flat;
+    flat.kind = MaterialKind::Unlit;
+    list.AddBillboard({0, 0, 0}, {-1, 0, 0}, {0, 1, 0}, 0.5f, {1, 1, 0, 1}, flat,
+                      engine::DynamicShape::Solid);
+    r.Render(list);
+    std::vector<std::uint8_t> px;
+    ASSERT_TRUE(r.ReadPixels(px));
+    Frame f{48, 32, px};
+    EXPECT_TRUE(f.Near(24, 16, {255, 255, 0, 255}, 2));
+    EXPECT_TRUE(f.Near(1, 1, kClearPx, 1));
+    r.Shutdown();
+  }
+  ms.Destroy();
+  ASSERT_TRUE(context_->MakeCurrent());
+}
+
+}  // namespace
+}  // namespace rendertest
