@@ -1,0 +1,37 @@
+// The game's one frame loop: the engine calls it in three phases and it passes each on to the
+// objects registered for that phase, in registration order. The frame phase first advances the
+// framework's own coroutine scheduler.
+#pragma once
+#include <map>
+#include <vector>
+
+#include "game/core/IUpdate.h"
+#include "game/core/MonoSingleton.h"
+
+namespace ORVEX::Manager {
+
+class UpdateManager : public MonoSingleton<UpdateManager> {
+ public:
+  // Appends `update` to the phase's list unless it is there already. Before the manager has
+  // started there is no list, and this throws std::out_of_range.
+  void Regist(IUpdate* update, UpdateMode mode);
+  // Removes the first occurrence; an object that is not registered is ignored. Throws
+  // std::out_of_range before the manager has started.
+  void Remove(IUpdate* update, UpdateMode mode);
+
+  // Number of entries of a phase (0 before start).
+  size_t Count(UpdateMode mode) const;
+
+ protected:
+  void OnStart() override;
+  void OnFrame() override;
+  void OnFixedStep() override;
+  void OnLateFrame() override;
+
+ private:
+  void Walk(UpdateMode mode);
+
+  std::map<UpdateMode, std::vector<IUpdate*>> updateMap;
+};
+
+}  // namespace ORVEX::Manager

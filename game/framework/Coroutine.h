@@ -1,0 +1,115 @@
+// The framework's own scheduler of resumable routines, stepped once per frame by the frame loop
+// (UpdateManager) before the objects of the frame phase. Routines are engine::Routine coroutines;
+// they wait only on IWait values, which count a fixed 0.02 s per frame whatever the frame time.
+//
+//   engine::Routine Blink() {
+//     ORVEX::Coroutine::WaitForSeconds wait(0.5f);
+//     for (;;) { Toggle(); co_yield &wait; }
+//   }
+//   auto co = ORVEX::Coroutine::CoroutineManager::Instance().Start(Blink());
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Routine.h"
+#include "game/core/Singleton.h"
+
+namespace ORVEX::Coroutine {
+
+// The scheduler's fixed step.
+struct Time {
+  static constexpr float deltaTime = 0.02f;  // seconds per tick
+  static constexpr int deltaMilTime = 20;    // the same in milliseconds
+};
+
+// A wait the scheduler ticks once per frame while a routine offers it; true means it is over.
+class IWait : public engine::Wait {
+ public:
+  bool Tick() override = 0;
+};
+
+// Counts down 0.02 s per tick and rearms itself when it fires, so one object can be offered again
+// and again for repeated waits of the same length.
+class WaitForSeconds : public IWait {
+ public:
+  explicit WaitForSeconds(float time) : waitTime(time), saveTime(time) {}
+  bool Tick() override;
+
+  float waitTime;  // still to wait
+  float saveTime;  // the full wait
+};
+
+// Counts frames; not rearmed.
+class WaitForFrame : public IWait {
+ public:
+  explicit WaitForFrame(int frame) : waitFrame(frame) {}
+  bool Tick() override;
+
+  int waitFrame;
+};
+
+class CoroutineManager;
+
+// One running routine.
+class Coroutine {
+ public:
+  explicit Coroutine(engine::Routine routine) : _routine(std::move(routine)) {}
+  Coroutine(const Coroutine&) = delete;
+  Coroutine& operator=(const Coroutine&) = delete;
+
+  // One tick: false once the routine has ended or was stopped.
+  bool MoveNext();
+  // Drops the routine; the next tick answers false and the scheduler lets go of it.
+  void Stop();
+  bool Stopped() const { return stopped_; }
+
+ private:
+  friend class CoroutineManager;
+  // Advances the routine once and looks at what it offers.
+  bool Advance();
+
+  engine::Routine _routine;
+  // The offered value, looked at once per advance: only IWait values make the routine wait.
+  // Cleared by Stop, so a stopped coroutine goes straight to Advance, which answers false.
+  IWait* wait_ = nullptr;
+  bool stopped_ = false;
+  // Membership in the manager's stop list: the walk unlinks the coroutine without ticking it.
+  bool toStop_ = false;
+  // Links of the manager's list; `self_` keeps the coroutine alive while linked, so a handle the
+  // caller keeps stays valid after the routine has ended.
+  Coroutine* prev_ = nullptr;
+  Coroutine* next_ = nullptr;
+  std::shared_ptr<Coroutine> self_;
+};
+
+class CoroutineManager : public ORVEX::Manager::Singleton<CoroutineManager> {
+  friend class ORVEX::Manager::Singleton<CoroutineManager>;
+
+ public:
+  // Appends the routine at the end of the list; its first step runs in the next walk (in this one
+  // when called from inside a routine's step). The handle may be kept and given to Stop.
+  std::shared_ptr<Coroutine> Start(engine::Routine ie);
+  // The walk unlinks the coroutine when it next reaches it, without advancing it again. Stopping
+  // an ended coroutine, or one twice, does nothing more.
+  void Stop(Coroutine* coroutine);
+  void Stop(const std::shared_ptr<Coroutine>& coroutine) { Stop(coroutine.get()); }
+  // A routine is not a handle of the scheduler: nothing can be found from it, so nothing happens.
+  void Stop(const engine::Routine& ie) {}
+
+  // The walk: every linked coroutine gets one tick, in the order of Start. Allocates nothing.
+  void UpdateCoroutine();
+
+  size_t Count() const { return count_; }
+
+ private:
+  CoroutineManager() = default;
+  ~CoroutineManager();
+  void Unlink(Coroutine* c);
+
+  // coroutineList: doubly linked through the coroutines themselves.
+  Coroutine* head_ = nullptr;
+  Coroutine* tail_ = nullptr;
+  size_t count_ = 0;
+};
+
+}  // namespace ORVEX::Coroutine

@@ -1,0 +1,278 @@
+// Pools that hand objects out again instead of creating and destroying them during play.
+//
+// Pool<>  (= Pool<engine::SceneObject>) holds plain scene objects; Pool<T> holds one component
+// type T that implements IPool and is told when it is handed out (Wake) and given back (Recycle).
+// Free objects are inactive children of the pool's parent object. RPool<K> does the same for
+// plain objects derived from ReferenceBase, judged by their `active` flag.
+//
+// A pool's queue holds every object it may hand out: each clone is enqueued as it is made (while
+// in use), a hand-out takes its object out, a give-back enqueues it again without a check. The
+// scan never hands one object out twice because it judges each entry by the object's own flag.
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "game/core/TypeName.h"
+#include "game/framework/Extend.h"
+
+// Told by a typed pool when its object is handed out (after activation) and given back (before it
+// is parked).
+class IPool {
+ public:
+  virtual ~IPool() = default;
+  virtual void Wake() = 0;
+  virtual void Recycle() = 0;
+};
+
+namespace ORVEX::Manager {
+
+// First in, first out over a ring buffer: a steady hand-out and give-back allocates nothing.
+template <class E>
+class RingQueue {
+ public:
+  size_t Count() const { return count_; }
+  bool Empty() const { return count_ == 0; }
+  void Enqueue(E e) {
+    if (count_ == items_.size()) Grow();
+    items_[(head_ + count_) % items_.size()] = std::move(e);
+    ++count_;
+  }
+  E Dequeue() {
+    E e = std::move(items_[head_]);
+    items_[head_] = E{};
+    head_ = (head_ + 1) % items_.size();
+    --count_;
+    return e;
+  }
+  const E& At(size_t i) const { return items_[(head_ + i) % items_.size()]; }
+  void Clear() {
+    items_.clear();
+    head_ = count_ = 0;
+  }
+
+ private:
+  void Grow() {
+    std::vector<E> next(items_.empty() ? 8 : items_.size() * 2);
+    for (size_t i = 0; i < count_; ++i) next[i] = std::move(items_[(head_ + i) % items_.size()]);
+    items_ = std::move(next);
+    head_ = 0;
+  }
+  std::vector<E> items_;
+  size_t head_ = 0;
+  size_t count_ = 0;
+};
+
+class PoolBase {
+ public:
+  virtual ~PoolBase() = default;
+  // The pool's parent object (its transform is where free objects are parked); reference pools
+  // leave it empty.
+  engine::Ref<engine::SceneObject> poolParent;
+  // The pool's limit of queue entries.
+  int maxCount = 0;
+  // Empties the pool.
+  virtual void Free() = 0;
+
+  // Makes the parent object named `name` under `root` (also used to replace a parent object
+  // that was destroyed behind the pool's back).
+  void MakeParent(engine::Transform* root, const std::string& name);
+
+ protected:
+  engine::Transform* ParentTransform() const {
+    engine::SceneObject* p = poolParent.Get();
+    return p ? &p->GetTransform() : nullptr;
+  }
+  void LogFull(const std::string& poolKind) const;
+  static void LogMissing(const std::string& path, const std::string& name);
+};
+
+template <class T = engine::SceneObject>
+class Pool;
+
+// The object pool: plain scene objects.
+template <>
+class Pool<engine::SceneObject> : public PoolBase {
+ public:
+  Pool& Init(engine::Transform* root, const std::string& parentName, int maxCount);
+  // A free object (activated), else a new clone of the prefab at `path` named after the pool;
+  // nullptr when the pool is full or nothing loads.
+  engine::SceneObject* Instantiate(const std::string& path);
+  // The same with `target` as the source.
+  engine::SceneObject* Instantiate(const engine::SceneObject* target);
+  // Takes out the first free entry and activates it; true with nullptr when there is none but
+  // the pool may grow; false (logged in red) when it is full.
+  bool TryGetFree(engine::SceneObject*& com);
+  // Parks `go` (re-parented keeping its world position, then deactivated) and enqueues it.
+  void Destory(engine::SceneObject* go);
+  // Destroys every queued object and the parent object; the limit drops to 0.
+  void Free() override;
+
+  size_t Count() const { return pool.Count(); }
+  const std::string& Name() const { return name_; }
+
+ private:
+  engine::SceneObject* Adopt(engine::SceneObject* clone);
+
+  RingQueue<engine::Ref<engine::SceneObject>> pool;
+  std::string name_;
+};
+
+// The typed pool: components T that implement IPool.
+template <class T>
+class Pool : public PoolBase {
+  static_assert(std::is_base_of_v<engine::Component, T> && std::is_base_of_v<IPool, T>,
+                "Pool<T> holds components that implement IPool");
+
+ public:
+  Pool& Init(engine::Transform* root, const std::string& name, int maxCount) {
+    pool.Clear();
+    MakeParent(root, name);
+    this->maxCount = maxCount;
+    return *this;
+  }
+
+  T* Instantiate(const std::string& path) {
+    T* com = nullptr;
+    if (!TryGetFree(com)) return nullptr;
+    if (com) return com;
+    T* source = Extend::Load<T>(path);
+    if (!source) {
+      LogMissing(path, ShortTypeName<T>());
+      return nullptr;
+    }
+    return Adopt(Extend::Instantiate(source));
+  }
+  T* Instantiate(const T* target) {
+    T* com = nullptr;
+    if (!TryGetFree(com)) return nullptr;
+    if (com) return com;
+    if (!target) return nullptr;
+    return Adopt(Extend::Instantiate(target));
+  }
+
+  bool TryGetFree(T*& com) {
+    com = nullptr;
+    // Each entry present at the start is looked at once; in-use ones go to the back in order.
+    // Entries whose object was destroyed behind the pool's back are dropped.
+    const size_t n = pool.Count();
+    for (size_t i = 0; i < n; ++i) {
+      engine::Ref<T> e = pool.Dequeue();
+      T* c = e.Get();
+      if (!c || c->GameObject().IsDestroyPending()) continue;
+      if (!c->GameObject().ActiveSelf()) {
+        com = c;
+        c->GameObject().SetActive(true);
+        static_cast<IPool*>(c)->Wake();
+        return true;
+      }
+      pool.Enqueue(std::move(e));
+    }
+    if (static_cast<int>(pool.Count()) < maxCount) return true;
+    LogFull("Pool<" + ShortTypeName<T>() + ">");
+    return false;
+  }
+
+  void Destory(T* com) {
+    if (!com) return;
+    static_cast<IPool*>(com)->Recycle();
+    com->GetTransform().SetParent(ParentTransform(), true);
+    com->GameObject().SetActive(false);
+    pool.Enqueue(engine::Ref<T>(com));
+  }
+
+  void Free() override {
+    while (!pool.Empty()) {
+      if (T* c = pool.Dequeue().Get()) Extend::Destory(&c->GameObject());
+    }
+    Extend::Destory(poolParent.Get());
+    maxCount = 0;
+  }
+
+  size_t Count() const { return pool.Count(); }
+
+ private:
+  T* Adopt(T* clone) {
+    if (!clone) return nullptr;
+    if (engine::SceneObject* p = poolParent.Get()) clone->GameObject().SetName(p->Name());
+    pool.Enqueue(engine::Ref<T>(clone));
+    static_cast<IPool*>(clone)->Wake();
+    return clone;
+  }
+
+  RingQueue<engine::Ref<T>> pool;
+};
+
+// Base of plain objects held by reference pools.
+class ReferenceBase : public IPool {
+ public:
+  bool active = false;
+  void Wake() override { active = true; }
+  void Recycle() override { active = false; }
+};
+
+// A pool of plain objects K (shared, so an object a caller still holds outlives Free).
+template <class K>
+class RPool : public PoolBase {
+  static_assert(std::is_base_of_v<ReferenceBase, K> && std::is_default_constructible_v<K>,
+                "RPool<K> holds default-constructible ReferenceBase objects");
+
+ public:
+  RPool& Init(int maxCount) {
+    rpool.Clear();
+    this->maxCount = maxCount;
+    return *this;
+  }
+
+  std::shared_ptr<K> Instantiate() {
+    std::shared_ptr<K> c;
+    if (!TryGetFree(c)) return nullptr;
+    if (c) return c;
+    c = std::make_shared<K>();
+    rpool.Enqueue(c);
+    c->Wake();
+    return c;
+  }
+
+  bool TryGetFree(std::shared_ptr<K>& out) {
+    out = nullptr;
+    const size_t n = rpool.Count();
+    for (size_t i = 0; i < n; ++i) {
+      std::shared_ptr<K> e = rpool.Dequeue();
+      if (!e->active) {
+        e->Wake();
+        out = std::move(e);
+        return true;
+      }
+      rpool.Enqueue(std::move(e));
+    }
+    if (static_cast<int>(rpool.Count()) < maxCount) return true;
+    Extend::Log(Extend::Colorful("对象已经new最大数量", Extend::Yellow));
+    return false;
+  }
+
+  // Recycles and enqueues; nothing for nullptr.
+  void Destroy(std::shared_ptr<K> c) {
+    if (!c) return;
+    c->Recycle();
+    rpool.Enqueue(std::move(c));
+  }
+
+  void Free() override {
+    while (!rpool.Empty()) rpool.Dequeue();
+    maxCount = 0;
+  }
+
+  size_t Count() const { return rpool.Count(); }
+
+ private:
+  RingQueue<std::shared_ptr<K>> rpool;
+};
+
+}  // namespace ORVEX::Manager
