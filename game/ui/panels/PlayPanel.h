@@ -1,0 +1,43 @@
+// The heads-up display while a level is ready or played: the level number, the coin balance and
+// the tap hint. Every coin flight ends in its coin icon.
+#pragma once
+#include <functional>
+
+#include <glm/glm.hpp>
+
+#include "game/ui/panels/PlayPanelProp.h"
+
+class CoinTween;
+
+namespace ORVEX::UIFramework {
+
+class PlayPanel : public PlayPanelProp {
+ public:
+  static void Declare();
+
+  // Base set-up, then the money, level and scene-change listeners and the state actions
+  // (Ready: show and fade the tap hint in; Fail, Complete: hide).
+  void Awake() override;
+
+  // Tweens the tap hint's alpha to `value` over 0.3 s.
+  void FadeTap(float value);
+  // A burst of 20 coins from `position` (an anchored position of the coin panel's placement
+  // rect) into the coin icon, worth `count` in all; `callback` runs when the last one lands.
+  void CoinTween(const glm::vec2& position, int count, std::function<void()> callback);
+  // One coin worth `count`, at twice the speed.
+  ::CoinTween* CoinTweenSingle(const glm::vec2& position, int count, std::function<void()> callback);
+
+  engine::Text* levelText() const { return LevelText; }
+  engine::Text* coinAmount() const { return CoinAmount; }
+  engine::Text* tapText() const { return TapText; }
+  engine::RectTransform* coinImg() const { return CoinImg; }
+
+ private:
+  void UpdateMoneyAmount(int amount);
+  void UpdateLevelText(int level);
+  void OnReady();
+  void HidePanel() { Hide(); }
+  void ShowPanel() { Show(); }
+};
+
+}  // namespace ORVEX::UIFramework

@@ -1,0 +1,53 @@
+// The settings button: a tap turns the rect behind it half a turn and slides out the vibration
+// and music toggles; opening during play pauses, closing resumes; a tap outside closes it.
+#pragma once
+#include <vector>
+
+#include "engine/tween/Tweens.h"
+#include "game/core/IUpdate.h"
+#include "game/ui/panels/SettingPanelProp.h"
+
+namespace ORVEX::UIFramework {
+
+class SettingPanel : public SettingPanelProp, public IUpdate {
+ public:
+  static constexpr const char* vibratorName = "VibratorEnable";
+  static constexpr const char* musicName = "MusicEnable";
+
+  static void Declare();
+
+  // Base set-up, frame-loop registration, click handlers, toggles hidden on the button, the
+  // saved choices read, and the state actions (Ready: show; Fail, Complete: hide).
+  void Awake() override;
+  // Closes the panel on a press that no UI control took.
+  void GameUpdate() override;
+
+  void ShowBtns();
+  void HideBtns();
+
+  bool setting = false;   // open: the toggles are out
+  bool vibrator = false;  // vibration on (read by the overview's explosion)
+  bool music = false;     // music on
+
+  engine::Button* settingBtn() const { return SettingBtn; }
+  engine::Button* vibratorBtn() const { return VibratorBtn; }
+  engine::Button* musicBtn() const { return MusicBtn; }
+  engine::Image* vDisableImg() const { return VDisableImg; }
+  engine::Image* mDisableImg() const { return MDisableImg; }
+  engine::RectTransform* settingBg() const { return SettingBg; }
+
+ private:
+  void ImgFade(float value, const std::vector<engine::Image*>& targets);
+  void OnVibratorClick();
+  void OnMusicClick();
+  void OnSettingClick();
+  // Closing shared by the button and the outside tap.
+  void Close();
+  void ShowPanel() { Show(); }
+  void HidePanel() { Hide(); }
+
+  engine::TweenHandle vibratorTween;
+  engine::TweenHandle musicTween;
+};
+
+}  // namespace ORVEX::UIFramework
