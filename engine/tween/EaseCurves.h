@@ -8,7 +8,7 @@
 namespace engine::detail {
 
 // tweeny's curve from 0 to 1 at `t` (no clamping, no pinned ends).
-inline float EaseCurve(Ease ease, float t) {
+[[gnu::always_inline]] inline float EaseCurve(Ease ease, float t) {
   using E = tweeny::easing;
   switch (ease) {
     case Ease::Linear: return E::linear.run(t, 0.0f, 1.0f);
@@ -46,7 +46,7 @@ inline float EaseCurve(Ease ease, float t) {
   return t;
 }
 
-inline float EvaluateEase(Ease ease, float t) {
+[[gnu::always_inline]] inline float EvaluateEase(Ease ease, float t) {
   if (!(t > 0.0f)) return 0.0f;  // also NaN
   if (t >= 1.0f) return 1.0f;
   return EaseCurve(ease, t);

@@ -29,31 +29,36 @@ std::uint32_t Tweens::AcquireSlot() {
     free_.pop_back();
     return i;
   }
-  if (slotCount_ == pages_.size() * kPageSize) pages_.push_back(std::make_unique<Slot[]>(kPageSize));
-  return slotCount_++;
+  const auto i = static_cast<std::uint32_t>(slots_.size());
+  if (i == pages_.size() * kPageSize) pages_.push_back(std::make_unique<TweenCallback[]>(kPageSize));
+  slots_.emplace_back();
+  return i;
 }
 
 void Tweens::ReleaseSlot(std::uint32_t index) {
-  Slot& s = SlotAt(index);
+  Slot& s = slots_[index];
   if (s.state == kRunning) --running_;
   // Handles go stale before the completion's captures are destroyed, and the slot only becomes
   // reusable afterwards, so a destructor that touches tweens sees a consistent table.
   s.state = kFree;
   if (++s.generation == 0) s.generation = 1;
-  s.done.Reset();
+  const bool hadDone = s.hasDone;
+  s.hasDone = false;
+  if (hadDone) CallbackAt(index).Reset();
   free_.push_back(index);
 }
 
-Tweens::Slot* Tweens::RunningSlot(TweenHandle h) const {
-  if (h.generation == 0 || h.index >= slotCount_) return nullptr;
-  Slot& s = SlotAt(h.index);
+const Tweens::Slot* Tweens::RunningSlot(TweenHandle h) const {
+  if (h.generation == 0 || h.index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[h.index];
   return s.generation == h.generation && s.state == kRunning ? &s : nullptr;
 }
 
 void Tweens::Reserve(std::size_t count) {
   records_.reserve(count);
+  slots_.reserve(count);
   free_.reserve(count);
-  while (pages_.size() * kPageSize < count) pages_.push_back(std::make_unique<Slot[]>(kPageSize));
+  while (pages_.size() * kPageSize < count) pages_.push_back(std::make_unique<TweenCallback[]>(kPageSize));
 }
 
 // ---- public operations -----------------------------------------------------------------------
@@ -76,12 +81,13 @@ TweenHandle Tweens::Start(const TweenDesc& d) {
   if (duration < 0.0f) duration = 0.0f;
 
   const std::uint32_t index = AcquireSlot();
-  Slot& s = SlotAt(index);
+  Slot& s = slots_[index];
   s.state = kRunning;
   s.densePos = static_cast<std::uint32_t>(records_.size());
   ++running_;
 
-  Record r;
+  // Filled in place: a record built on the stack and copied in stalls on store forwarding.
+  Record& r = records_.emplace_back();
   for (int i = 0; i < 8; ++i) r.data[i] = d.data[i];
   r.elapsed = 0.0f;
   r.duration = duration;
@@ -101,12 +107,11 @@ TweenHandle Tweens::Start(const TweenDesc& d) {
     r.count = 0;
     r.flags |= kCurve;
   }
-  records_.push_back(r);
   return {index, s.generation};
 }
 
 bool Tweens::Kill(TweenHandle h) {
-  Slot* s = RunningSlot(h);
+  const Slot* s = RunningSlot(h);
   if (!s) return false;
   records_[s->densePos].flags |= kDead;
   ReleaseSlot(h.index);
@@ -120,7 +125,7 @@ int Tweens::KillTarget(const Object& target) {
   for (std::size_t i = 0; i < records_.size(); ++i) {
     const Record& r = records_[i];
     if ((r.flags & kDead) || r.targetIndex != index || r.targetGeneration != generation) continue;
-    if (Kill(TweenHandle{r.slot, SlotAt(r.slot).generation})) ++killed;
+    if (Kill(TweenHandle{r.slot, slots_[r.slot].generation})) ++killed;
   }
   return killed;
 }
@@ -133,11 +138,11 @@ bool Tweens::IsActive(TweenHandle h) const {
 }
 
 void Tweens::SetEase(TweenHandle h, Ease ease) {
-  if (Slot* s = RunningSlot(h)) records_[s->densePos].ease = ease;
+  if (const Slot* s = RunningSlot(h)) records_[s->densePos].ease = ease;
 }
 
 void Tweens::SetUnscaledTime(TweenHandle h, bool unscaled) {
-  if (Slot* s = RunningSlot(h)) {
+  if (const Slot* s = RunningSlot(h)) {
     std::uint8_t& f = records_[s->densePos].flags;
     f = unscaled ? (f | kUnscaled) : (f & ~kUnscaled);
   }
@@ -147,7 +152,7 @@ void Tweens::Clear() {
   for (Record& r : records_) {
     if (r.flags & kDead) continue;
     r.flags |= kDead;
-    if (SlotAt(r.slot).state != kFree) ReleaseSlot(r.slot);
+    if (slots_[r.slot].state != kFree) ReleaseSlot(r.slot);
   }
   records_.clear();
   running_ = 0;
@@ -159,35 +164,24 @@ void Tweens::OnTweens(World&) { Step(Time::DeltaTime(), Time::UnscaledDeltaTime(
 
 // ---- stepping --------------------------------------------------------------------------------
 
-bool Tweens::Apply(std::size_t pos, const float* values, float eased) {
-  const Record& r = records_[pos];
-  try {
-    if (r.flags & kCurve)
-      r.curve(r.context, r.channel, eased, r.data);
-    else
-      r.apply(r.context, r.channel, values);
-  } catch (const std::exception& e) {
-    Log::Error(std::string("failure in tween apply: ") + e.what());
-    if (pos < records_.size() && !(records_[pos].flags & kDead)) {
-      const std::uint32_t slot = records_[pos].slot;
-      Kill(TweenHandle{slot, SlotAt(slot).generation});
-    }
-    return false;
+void Tweens::ApplyFailed(std::size_t pos, const char* what) {
+  Log::Error(std::string("failure in tween apply: ") + what);
+  if (pos < records_.size() && !(records_[pos].flags & kDead)) {
+    const std::uint32_t slot = records_[pos].slot;
+    Kill(TweenHandle{slot, slots_[slot].generation});
   }
-  // The apply function may have killed this very tween, or reset everything.
-  return pos < records_.size() && !(records_[pos].flags & kDead);
 }
 
 void Tweens::Finish(std::size_t pos) {
   Record& r = records_[pos];
   r.flags |= kDead;  // the record's place is taken by the next survivor
   const std::uint32_t index = r.slot;
-  Slot& s = SlotAt(index);  // pages never move, so this survives tweens started by the callback
-  s.state = kCompleting;
+  slots_[index].state = kCompleting;
   --running_;
-  if (s.done) {
+  if (slots_[index].hasDone) {
+    TweenCallback& done = CallbackAt(index);  // pages never move: safe while it starts tweens
     try {
-      s.done();
+      done();
     } catch (const std::exception& e) {
       Log::Error(std::string("failure in tween completion: ") + e.what());
     }
@@ -217,7 +211,7 @@ void Tweens::Step(float scaledDelta, float unscaledDelta) {
     if (w != i) {
       records_[w] = cur;
       cur.flags |= kDead;  // the old copy must not be found by KillTarget during callbacks
-      SlotAt(records_[w].slot).densePos = static_cast<std::uint32_t>(w);
+      slots_[records_[w].slot].densePos = static_cast<std::uint32_t>(w);
     }
     const Record& r = records_[w];
     float eased = 1.0f;
@@ -228,9 +222,17 @@ void Tweens::Step(float scaledDelta, float unscaledDelta) {
       for (int k = 0; k < 4; ++k) values[k] = r.data[k] + (r.data[4 + k] - r.data[k]) * eased;
       out = values;
     }
-    const bool alive = Apply(w, out, eased);
+    try {
+      if (r.flags & kCurve)
+        r.curve(r.context, r.channel, eased, r.data);
+      else
+        r.apply(r.context, r.channel, out);
+    } catch (const std::exception& e) {
+      ApplyFailed(w, e.what());
+    }
+    // Apply functions are outside code: they may have reset everything or killed this very tween.
     if (clearedInStep_) break;
-    if (!alive) continue;
+    if (records_[w].flags & kDead) continue;
     if (finished) {
       Finish(w);
       if (clearedInStep_) break;
@@ -246,7 +248,7 @@ void Tweens::Step(float scaledDelta, float unscaledDelta) {
     if (records_[i].flags & kDead) continue;
     if (w != i) {
       records_[w] = records_[i];
-      SlotAt(records_[w].slot).densePos = static_cast<std::uint32_t>(w);
+      slots_[records_[w].slot].densePos = static_cast<std::uint32_t>(w);
     }
     ++w;
   }

@@ -133,7 +133,12 @@ class Tweens final : public WorldSystem {
   // Replaces the completion. Dropped (never run) when the handle names no running tween.
   template <class F>
   void SetOnComplete(TweenHandle h, F&& f) {
-    if (Slot* s = RunningSlot(h)) s->done.Emplace(std::forward<F>(f));
+    if (!RunningSlot(h)) return;
+    TweenCallback& done = CallbackAt(h.index);
+    done.Reset();                    // a replaced completion's destructor may kill or start tweens,
+    if (!RunningSlot(h)) return;     // so look again before storing into the slot
+    done.Emplace(std::forward<F>(f));
+    slots_[h.index].hasDone = true;
   }
 
   // Advances every tween that existed when the call began. The world calls it from OnTweens with
@@ -171,26 +176,29 @@ class Tweens final : public WorldSystem {
     Ease ease;
     std::uint8_t flags;
   };
+  // Per handle: small and trivially copyable, so the table grows like any vector.
   struct Slot {
-    TweenCallback done;
     std::uint32_t generation = 1;
-    std::uint32_t densePos = 0;
+    std::uint32_t densePos = 0;  // where the record is in records_
     std::uint8_t state = kFree;
+    bool hasDone = false;
   };
+  // Completions sit in pages of their own that never move: one runs in place while it starts
+  // tweens that grow the tables, and slots without one never touch this memory.
   static constexpr std::uint32_t kPageBits = 10;
   static constexpr std::uint32_t kPageSize = 1u << kPageBits;
 
-  Slot& SlotAt(std::uint32_t i) const { return pages_[i >> kPageBits][i & (kPageSize - 1)]; }
-  Slot* RunningSlot(TweenHandle h) const;
+  TweenCallback& CallbackAt(std::uint32_t i) const { return pages_[i >> kPageBits][i & (kPageSize - 1)]; }
+  const Slot* RunningSlot(TweenHandle h) const;
   std::uint32_t AcquireSlot();
   void ReleaseSlot(std::uint32_t index);  // invalidates handles, destroys the completion unrun
   void Finish(std::size_t pos);           // completion of the record at `pos`, then free
-  bool Apply(std::size_t pos, const float* values, float eased);  // false when the tween died in it
+  void ApplyFailed(std::size_t pos, const char* what);  // logs and kills the tween at `pos`
 
   std::vector<Record> records_;
-  std::vector<std::unique_ptr<Slot[]>> pages_;
+  std::vector<Slot> slots_;
+  std::vector<std::unique_ptr<TweenCallback[]>> pages_;
   std::vector<std::uint32_t> free_;
-  std::uint32_t slotCount_ = 0;
   int running_ = 0;
   bool stepping_ = false;
   bool clearedInStep_ = false;

@@ -252,6 +252,17 @@ TEST_F(TweensTest, CompletionCapturesAreStoredAndReleasedByTheirSize) {
   EXPECT_EQ(counter.hits, 1);
 }
 
+TEST_F(TweensTest, ASecondCompletionReplacesTheFirst) {
+  Gauge g;
+  auto token = std::make_shared<int>(0);
+  int first = 0, second = 0;
+  Tween(g, 1.0f, 0.25f).OnComplete([&first, token] { ++first; }).OnComplete([&second] { ++second; });
+  EXPECT_EQ(token.use_count(), 1);  // the replaced completion is gone at once
+  Frames(1);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+}
+
 TEST_F(TweensTest, FailingCompletionIsLoggedAndOthersCarryOn) {
   engine::CaptureSink sink;
   Gauge a, b;
