@@ -2,6 +2,7 @@
 // wait, so the loader moves on one frame later and the resources' routines run side by side.
 #include "game/framework/ResourceCollection.h"
 
+#include "engine/reflect/TypeRegistry.h"
 #include "game/framework/Coroutine.h"
 #include "game/framework/Extend.h"
 
@@ -43,3 +44,9 @@ engine::Routine ResourceCollection::ResourceLoad() {
 }
 
 }  // namespace ORVEX::Manager
+
+// Registered (without a way to create it) so that resources can name it as their reflected base.
+EMBER_REGISTER(ResourceBase) {
+  engine::reflect::Register<ORVEX::Manager::ResourceBase, engine::Component>("ResourceBase",
+                                                                             "ORVEX::Manager::ResourceBase");
+}
