@@ -414,12 +414,17 @@ void World::RunRoutines() {
       continue;
     }
     bool alive = false;
+    // A step may start routines, which grows routines_ and can move its entries: the routine
+    // being advanced is stepped from outside the vector and put back by index.
+    RoutineEntry running;
+    running.routine = std::move(routines_[i].routine);
     try {
-      alive = StepRoutine(routines_[i]);
+      alive = StepRoutine(running);
     } catch (const std::exception& ex) {
       ++hookFailures_;
       Log::Error(std::string("failure in routine: ") + ex.what());
     }
+    routines_[i].routine = std::move(running.routine);
     if (!alive) routines_[i].stopped = true;
   }
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return e.stopped; }),
