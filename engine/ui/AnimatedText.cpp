@@ -120,7 +120,13 @@ void AnimatedText::OnFrame() {
 void AnimatedText::UpdateLetters() {
   if (!animated_) return;
   Text* text = GetComponent<Text>();
-  if (!text || text->text != plain_) return;  // someone else took the Text over
+  if (!text) return;
+  if (text->text != plain_) {
+    // Code wrote the Text directly: the letters of the old string no longer apply.
+    text->ClearLetterEffects();
+    animated_ = false;
+    return;
+  }
   text->ResizeLetterEffects(effects_.size());
   auto& offsets = text->MutableLetterOffsets();
   auto& alpha = text->MutableLetterAlpha();

@@ -17,7 +17,23 @@ namespace {
 [[maybe_unused]] const bool kTypesLinked = ui::detail::LinkTypes();
 
 glm::vec2 ScreenSize() { return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
+
+std::vector<Canvas*>& Registry() {
+  static std::vector<Canvas*> v;
+  return v;
+}
+std::uint64_t g_nextSequence = 1;
+
+void Unregister(Canvas* c) {
+  auto& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), c), r.end());
+}
 }  // namespace
+
+Canvas::Canvas() : sequence_(g_nextSequence++) {}
+Canvas::~Canvas() { Unregister(this); }
+
+const std::vector<Canvas*>& Canvas::EnabledCanvases() { return Registry(); }
 
 float Canvas::ComputeScaleFactor(const glm::vec2& screen, const glm::vec2& reference, float match) {
   if (!(reference.x > 0) || !(reference.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1.0f;
@@ -67,9 +83,13 @@ void Canvas::OnCreate() {
 }
 
 void Canvas::OnEnable() {
+  if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) Registry().push_back(this);
   UpdateRoot();
   ui::AttachLayoutSystem(GetWorld());
 }
+
+void Canvas::OnDisable() { Unregister(this); }
+void Canvas::OnDestroy() { Unregister(this); }
 
 void Canvas::UpdateRoot() {
   if (!IsScreenSpace() || !IsRootCanvas()) return;

@@ -8,6 +8,9 @@
 // centre, so UI world positions convert to pixels and back without a projection. A world-space
 // canvas keeps the transform it is given and is projected through its camera (or the main one).
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -67,9 +70,23 @@ class Canvas : public Component {
   // canvas's object or below it.
   glm::mat4 NodeToCanvas(const Transform& node) const;
 
+  // Every canvas that is enabled on an active object, in any world (kept up to date by the
+  // enable and disable hooks, so finding canvases never scans the world).
+  static const std::vector<Canvas*>& EnabledCanvases();
+  // Construction order of canvases: breaks ties between equal sorting orders.
+  std::uint64_t Sequence() const { return sequence_; }
+
+  Canvas();
+  ~Canvas() override;
+
  protected:
   void OnCreate() override;
   void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  std::uint64_t sequence_ = 0;
 };
 
 // Fades, and turns off interaction and hits for, a whole subtree: the alpha of every group above

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -54,17 +55,20 @@ RaycastHit RaycastLaidOut(World& world, const glm::vec2& px) {
   for (size_t ci = 0; ci < canvases.size(); ++ci) {
     Canvas& canvas = *canvases[ci];
     const bool screen = canvas.IsScreenSpace();
+    const float sf = canvas.ScaleFactor();
+    const glm::vec2 half = 0.5f * glm::vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     const glm::mat4 rootWorld = canvas.GetTransform().LocalToWorld();
     detail::WalkCanvas(canvas, [&](const detail::WalkNode& n) {
-      if (!n.rect || !n.raycastable) return;
+      if (!n.rect || !n.raycastable || !(n.kinds & detail::kGraphic)) return;
       for (const auto& comp : n.transform->Object().Components()) {
-        auto* g = dynamic_cast<Graphic*>(comp.get());
-        if (!g || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
+        if (!(detail::KindsOf(*comp) & detail::kGraphic)) continue;
+        auto* g = static_cast<Graphic*>(comp.get());
+        if (!g->raycastTarget || !g->Enabled() || !g->IsActiveAndEnabled()) continue;
         glm::vec4 lc[4];
         LocalCorners(n.r, lc);
         glm::vec2 q[4];
         for (int i = 0; i < 4; ++i)
-          q[i] = screen ? canvas.CanvasToScreen(glm::vec2(n.toCanvas * lc[i]))
+          q[i] = screen ? glm::vec2(n.toCanvas * lc[i]) * sf + half  // Canvas::CanvasToScreen
                         : canvas.WorldToScreen(glm::vec3(rootWorld * (n.toCanvas * lc[i])));
         if (PointInQuad(q, px)) hit = RaycastHit{g, &canvas};
       }

@@ -64,7 +64,12 @@ void RectTransform::Sync() {
     syncedLocal_ = glm::vec2(t.LocalPosition());
     return;
   }
-  const glm::vec2 ref = AnchorReference();
+  SyncIn(ParentRect());
+}
+
+void RectTransform::SyncIn(const UiRect& parent) {
+  Transform& t = GetTransform();
+  const glm::vec2 ref = parent.min + parent.size * (anchorMin + (anchorMax - anchorMin) * pivot);
   const glm::vec3 local = t.LocalPosition();
   const glm::vec2 cur(local.x, local.y);
   if (synced_ && cur != syncedLocal_) {

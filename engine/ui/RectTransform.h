@@ -71,6 +71,9 @@ class RectTransform : public Component {
   // directly since the last sync defines the anchored position; otherwise the transform follows
   // the anchored position in the parent rect as it is now (after a resize, for instance).
   void Sync();
+  // Sync() for a node known not to be a canvas root, in a parent rect already computed (the
+  // layout pass walks trees top down and hands each node its parent's rect).
+  void SyncIn(const UiRect& parentRect);
   // Syncs this node and each UI node above it, top first.
   void SyncChain();
 

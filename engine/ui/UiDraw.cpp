@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiLayout.h"
@@ -48,13 +49,16 @@ void VisitDrawables(World& world, Fn&& fn) {
     Canvas& canvas = *canvases.list[ci];
     const bool screen = canvas.IsScreenSpace();
     const float sf = canvas.ScaleFactor();
+    const glm::vec2 half = 0.5f * glm::vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     const glm::mat4 rootWorld = canvas.GetTransform().LocalToWorld();
     detail::WalkCanvas(canvas, [&](const detail::WalkNode& n) {
-      if (!n.rect) return;
+      if (!n.rect || !(n.kinds & detail::kGraphic)) return;
       const SceneObject& obj = n.transform->Object();
       for (const auto& comp : obj.Components()) {
-        const auto* g = dynamic_cast<const Graphic*>(comp.get());
-        if (!g || !g->Enabled() || !g->IsActiveAndEnabled()) continue;
+        const std::uint16_t kinds = detail::KindsOf(*comp);
+        if (!(kinds & detail::kGraphic)) continue;
+        const auto* g = static_cast<const Graphic*>(comp.get());
+        if (!g->Enabled() || !g->IsActiveAndEnabled()) continue;
         UiDrawable d;
         d.graphic = g;
         d.object = &obj;
@@ -65,7 +69,7 @@ void VisitDrawables(World& world, Fn&& fn) {
         LocalCorners(n.r, lc);
         for (int i = 0; i < 4; ++i) {
           if (screen) {
-            d.corners[i] = canvas.CanvasToScreen(glm::vec2(n.toCanvas * lc[i]));
+            d.corners[i] = glm::vec2(n.toCanvas * lc[i]) * sf + half;  // Canvas::CanvasToScreen
           } else {
             d.corners[i] = canvas.WorldToScreen(glm::vec3(rootWorld * (n.toCanvas * lc[i])));
           }
@@ -80,7 +84,8 @@ void VisitDrawables(World& world, Fn&& fn) {
         else
           d.pixelScale = n.r.size.y > 0 ? d.size.y / n.r.size.y : n.r.size.x > 0 ? d.size.x / n.r.size.x : 1.0f;
         d.sortingOrder = canvas.sortingOrder;
-        if (const auto* text = dynamic_cast<const Text*>(g)) {
+        if (kinds & detail::kText) {
+          const auto* text = static_cast<const Text*>(g);
           if (text->text.empty()) continue;
           d.kind = UiDrawableKind::Text;
           d.text = text->text;
@@ -95,7 +100,8 @@ void VisitDrawables(World& world, Fn&& fn) {
         } else {
           if (!(d.size.x > 0.0f) || !(d.size.y > 0.0f)) continue;
           d.kind = UiDrawableKind::Image;
-          if (const auto* image = dynamic_cast<const Image*>(g)) {
+          if (kinds & detail::kImage) {
+            const auto* image = static_cast<const Image*>(g);
             d.shape = image->shape;
             d.cornerRadiusPx = image->cornerRadius * d.pixelScale;
           }

@@ -8,29 +8,44 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
+#include "engine/ui/UiKinds.h"
 
 namespace engine::ui {
 
 void RootCanvases(const World& world, std::vector<Canvas*>& out) {
   out.clear();
-  world.FindComponents<Canvas>(out);
-  out.erase(std::remove_if(out.begin(), out.end(),
-                           [](Canvas* c) { return !c->Enabled() || !c->IsRootCanvas(); }),
-            out.end());
-  // Objects are kept in creation order, so a stable sort keeps ties in that order.
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (Canvas* c : Canvas::EnabledCanvases())
+    if (&c->GetWorld() == &world && !c->GameObject().IsTemplate() && !c->GameObject().IsDestroyPending() &&
+        c->IsActiveAndEnabled() && c->IsRootCanvas())
+      out.push_back(c);
+  // An insertion sort: a handful of canvases, and unlike std::stable_sort it needs no buffer.
+  const auto before = [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->Sequence() < b->Sequence();
+  };
+  for (size_t i = 1; i < out.size(); ++i) {
+    Canvas* c = out[i];
+    size_t j = i;
+    for (; j > 0 && before(c, out[j - 1]); --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
 }
 
 namespace {
-void LayoutTree(Transform& t) {
-  SceneObject& o = t.Object();
-  if (o.IsDestroyPending()) return;
-  if (RectTransform* rt = o.GetComponent<RectTransform>()) {
-    if (SafeAreaFitter* f = o.GetComponent<SafeAreaFitter>(); f && f->IsActiveAndEnabled()) f->Apply();
-    rt->Sync();
-  }
+// Top down, each node placed in its parent's rect (zero for a parent that is not a UI node).
+void LayoutChildren(Transform& t, const UiRect& rect) {
   const auto& kids = t.Children();
-  for (size_t i = 0; i < kids.size(); ++i) LayoutTree(*kids[i]);
+  for (size_t i = 0; i < kids.size(); ++i) {
+    SceneObject& o = kids[i]->Object();
+    if (o.IsDestroyPending()) continue;
+    UiRect own;
+    if (auto* rt = detail::FirstOfKind<RectTransform>(o, detail::kRectTransform)) {
+      auto* f = detail::FirstOfKind<SafeAreaFitter>(o, detail::kSafeAreaFitter);
+      if (f && f->IsActiveAndEnabled()) f->Apply();
+      rt->SyncIn(rect);
+      own = rt->RectIn(rect);
+    }
+    LayoutChildren(*kids[i], own);
+  }
 }
 
 std::vector<Canvas*>& Scratch() {
@@ -41,7 +56,9 @@ std::vector<Canvas*>& Scratch() {
 
 void LayoutCanvas(Canvas& canvas) {
   canvas.UpdateRoot();
-  LayoutTree(canvas.GetTransform());
+  RectTransform* rt = canvas.GetComponent<RectTransform>();
+  if (!rt) return;
+  LayoutChildren(canvas.GetTransform(), rt->Rect());
 }
 
 void Layout(World& world) {
@@ -88,6 +105,14 @@ std::optional<glm::vec2> ScreenCenterOf(World& world, std::string_view rootName,
   if (!rt) return std::nullopt;
   if (Canvas* c = rt->GetCanvas()) LayoutCanvas(*c);
   return rt->ScreenCenter();
+}
+
+ScriptPlayer::TapResolver MakeTapResolver(std::string rootName) {
+  return [rootName = std::move(rootName)](std::string_view path) -> std::optional<glm::vec2> {
+    World* w = World::Current();
+    if (!w) return std::nullopt;
+    return ScreenCenterOf(*w, rootName, path);
+  };
 }
 
 }  // namespace engine::ui

@@ -2,10 +2,13 @@
 // order, bringing rects and transforms up to date, and where a node by path is on the screen.
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "engine/input/Input.h"
 
 namespace engine {
 class Canvas;
@@ -34,5 +37,8 @@ void AttachLayoutSystem(World& world);
 // the active object named `rootName`; with an empty `rootName` the path's first part names the
 // root object. None when an object is missing or inactive, or the node has no RectTransform.
 std::optional<glm::vec2> ScreenCenterOf(World& world, std::string_view rootName, std::string_view path);
+// A resolver for ScriptPlayer's "tap <ui-path>" lines: ScreenCenterOf in the world that is current
+// when the tap plays, below the root object `rootName` (empty: the path names the root first).
+ScriptPlayer::TapResolver MakeTapResolver(std::string rootName = {});
 
 }  // namespace engine::ui

@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiKinds.h"
 
 namespace engine::ui::detail {
 
@@ -17,7 +18,24 @@ struct WalkNode {
   float alpha = 1.0f;             // product of the canvas-group alphas above and on the node
   bool raycastable = true;        // no canvas group above turns hits off
   bool interactable = true;       // no canvas group above turns interaction off
+  std::uint16_t kinds = 0;        // UiKind roles of the node's components together
 };
+
+// Fills rect, kinds and the canvas-group effects of `n` from its object's components.
+inline void ReadComponents(const SceneObject& o, WalkNode& n) {
+  const CanvasGroup* group = nullptr;
+  for (const auto& c : o.Components()) {
+    const std::uint16_t k = KindsOf(*c);
+    n.kinds |= k;
+    if ((k & kRectTransform) && !n.rect) n.rect = static_cast<RectTransform*>(c.get());
+    if ((k & kCanvasGroup) && !group) group = static_cast<const CanvasGroup*>(c.get());
+  }
+  if (group && group->Enabled()) {
+    n.alpha *= group->alpha;
+    n.raycastable = n.raycastable && group->blocksRaycasts;
+    n.interactable = n.interactable && group->interactable;
+  }
+}
 
 template <class Fn>
 void WalkChildren(const WalkNode& parent, Fn& fn);
@@ -28,17 +46,12 @@ void WalkNodeAndBelow(Transform& t, const WalkNode& parent, Fn& fn) {
   if (!o.ActiveSelf() || o.IsDestroyPending()) return;
   WalkNode n;
   n.transform = &t;
-  n.rect = o.GetComponent<RectTransform>();
-  n.r = n.rect ? n.rect->RectIn(parent.r) : UiRect{};
-  n.toCanvas = parent.toCanvas * t.LocalMatrix();
   n.alpha = parent.alpha;
   n.raycastable = parent.raycastable;
   n.interactable = parent.interactable;
-  if (const CanvasGroup* g = o.GetComponent<CanvasGroup>(); g && g->Enabled()) {
-    n.alpha *= g->alpha;
-    n.raycastable = n.raycastable && g->blocksRaycasts;
-    n.interactable = n.interactable && g->interactable;
-  }
+  ReadComponents(o, n);
+  n.r = n.rect ? n.rect->RectIn(parent.r) : UiRect{};
+  n.toCanvas = parent.toCanvas * t.LocalMatrix();
   fn(n);
   WalkChildren(n, fn);
 }
@@ -55,11 +68,14 @@ template <class Fn>
 void WalkCanvas(Canvas& canvas, Fn&& fn) {
   WalkNode root;
   root.transform = &canvas.GetTransform();
-  root.rect = canvas.GetComponent<RectTransform>();
+  // Groups above the canvas (a canvas under a faded parent) count as well as its own.
+  if (const Transform* p = root.transform->Parent()) {
+    root.alpha = InheritedGroupAlpha(*p);
+    root.raycastable = GroupsBlockRaycasts(*p);
+    root.interactable = GroupsAllowInteraction(*p);
+  }
+  ReadComponents(canvas.GameObject(), root);
   root.r = root.rect ? root.rect->Rect() : UiRect{};
-  root.alpha = InheritedGroupAlpha(*root.transform);
-  root.raycastable = GroupsBlockRaycasts(*root.transform);
-  root.interactable = GroupsAllowInteraction(*root.transform);
   fn(root);
   WalkChildren(root, fn);
 }

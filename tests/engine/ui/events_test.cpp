@@ -6,7 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/components/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiLayout.h"
 #include "ui_helpers.h"
 
 using namespace engine;
@@ -250,6 +252,47 @@ TEST_F(ClickTest, TouchesPressAndClickToo) {
   Frame();
   EXPECT_EQ(clicks, (std::vector<std::string>{"B", "A"}));
   EXPECT_FALSE(a->IsPressed());
+}
+
+TEST_F(ClickTest, ScriptTapsFindButtonsByPath) {
+  a->GameObject().SetName("PlayBtn");
+  ScriptPlayer player;
+  std::string error;
+  ASSERT_TRUE(player.Parse("2 tap Canvas/PlayBtn\n5 tap Canvas/Missing\n", "taps.txt", error)) << error;
+  player.SetTapResolver(ui::MakeTapResolver());
+  Input::SetSource([&player](std::int64_t frame) { player.Emit(frame); });
+  for (int i = 0; i < 8; ++i) Frame();
+  EXPECT_EQ(clicks, std::vector<std::string>{"A"});
+  EXPECT_TRUE(player.Finished(world.Frame()));
+}
+
+TEST_F(EventsTest, WorldSpaceCanvasIsHitThroughTheMainCamera) {
+  SceneObject* camObj = world.CreateObject("Main Camera");
+  camObj->SetTag("MainCamera");
+  auto* cam = camObj->AddComponent<Camera>();
+  Canvas* sign = MakeCanvas("Sign");
+  sign->renderMode = CanvasRenderMode::WorldSpace;
+  sign->GetComponent<RectTransform>()->sizeDelta = {400, 200};
+  sign->GetTransform().SetPosition({1, 0.5f, 8});
+  sign->GetTransform().SetLocalScale(glm::vec3(0.01f));
+  Image* face = ImageNode(&sign->GameObject(), "Face", Square(100, 0, 100));
+  face->GameObject().AddComponent<Button>();
+  Frame();
+
+  // The face's centre, 1 unit right of the sign's centre, as the camera sees it.
+  const glm::vec2 px(cam->WorldToScreenPoint({2, 0.5f, 8}));
+  glm::vec2 c[4];
+  face->GetRectTransform()->GetScreenCorners(c);
+  EXPECT_NEAR(0.25f * (c[0].x + c[1].x + c[2].x + c[3].x), px.x, 1e-2f);
+  EXPECT_NEAR(0.25f * (c[0].y + c[1].y + c[2].y + c[3].y), px.y, 1e-2f);
+  EXPECT_STREQ(HitName(world, px), "Face");
+  Down(px);
+  EXPECT_EQ(events.currentSelectedGameObject(), &face->GameObject());
+  Up(px);
+  // Its screen point maps back onto the sign's plane.
+  const glm::vec3 back = sign->ScreenToWorld(px);
+  EXPECT_NEAR(back.x, 2.0f, 1e-3f);
+  EXPECT_NEAR(back.z, 8.0f, 1e-3f);
 }
 
 TEST_F(EventsTest, UiTypesAreRegisteredWithTheirFields) {
