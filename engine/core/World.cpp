@@ -112,10 +112,18 @@ void World::RegisterComponent(Component& c) {
   }
 }
 
+std::vector<SceneObject*>& World::AcquireScratch() {
+  if (scratchDepth_ == scratch_.size()) scratch_.emplace_back();
+  std::vector<SceneObject*>& v = scratch_[scratchDepth_++];
+  v.clear();
+  return v;
+}
+
 void World::CreateHooksFor(SceneObject& obj) {
   // Creation hooks first for the whole tree, then enable hooks, as one object coming to life.
-  std::vector<SceneObject*> tree;
-  std::vector<SceneObject*> stack{&obj};
+  std::vector<SceneObject*>& tree = AcquireScratch();
+  std::vector<SceneObject*>& stack = AcquireScratch();
+  stack.push_back(&obj);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
@@ -140,10 +148,13 @@ void World::CreateHooksFor(SceneObject& obj) {
         Guard("enable hook", [&] { c->OnEnable(); });
       }
     }
+  ReleaseScratch();
+  ReleaseScratch();
 }
 
 void World::DisableHooksFor(SceneObject& obj) {
-  std::vector<SceneObject*> stack{&obj};
+  std::vector<SceneObject*>& stack = AcquireScratch();
+  stack.push_back(&obj);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
@@ -158,6 +169,7 @@ void World::DisableHooksFor(SceneObject& obj) {
     for (Transform* t : o->transform_.children_)
       if (t->Object().activeSelf_) stack.push_back(&t->Object());
   }
+  ReleaseScratch();
 }
 
 void World::OnActiveChanged(SceneObject& obj, bool wasActive) {

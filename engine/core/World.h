@@ -2,6 +2,7 @@
 // platform calls per frame (a loop on the desktop, the animation callback in the browser).
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -152,6 +153,13 @@ class World {
   bool StepRoutine(RoutineEntry& e);
   template <class F>
   void Guard(const char* what, F&& f);
+
+  // Scratch lists for tree walks that may nest (a hook activating another object); a deque keeps
+  // outer lists in place while inner walks take new ones. Reused, so activation does not allocate.
+  std::vector<SceneObject*>& AcquireScratch();
+  void ReleaseScratch() { --scratchDepth_; }
+  std::deque<std::vector<SceneObject*>> scratch_;
+  size_t scratchDepth_ = 0;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
