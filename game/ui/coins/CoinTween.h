@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Graphic.h"
 
@@ -24,11 +25,13 @@ class CoinTween : public engine::Component {
   float tweenDuration = 0.0f;  // curve time of the flight (> 0)
   glm::vec3 startPos{0.0f};
   glm::vec3 midPos{0.0f};
-  engine::Ref<engine::Transform> targetTrans;
+  // The target; its world position is the curve's end, read every frame.
+  engine::Transform* targetTrans() const;
   int index = 0;
   engine::Image* image() const { return image_.Get(); }
   float accelerate = 1.0f;
 
+  bool Flying() const { return flying_; }
   // Idle coins (inactive objects) are the ones handed out.
   bool Idle() const;
 
@@ -40,5 +43,8 @@ class CoinTween : public engine::Component {
   void Arrive();
 
   engine::Ref<engine::Image> image_;
+  engine::Ref<engine::SceneObject> target_;
   std::function<void()> onComplete;
+  glm::vec3 lastEnd_{0.0f};  // the target's position when last seen
+  bool flying_ = false;      // between Move and arrival
 };

@@ -41,8 +41,8 @@ class CoinTweenPanel : public engine::Component {
   const std::vector<engine::Ref<CoinTween>>& coinTweens() const { return coinTweens_; }
   engine::CanvasRenderMode canvasRenderMode() const { return canvasRenderMode_; }
   engine::RectTransform* tempRect() const { return tempRect_.Get(); }
-  engine::Transform* bezierControlPoint() const { return bezierControlPoint_.Get(); }
-  engine::Transform* tweenParentTrans() const { return tweenParentTrans_.Get(); }
+  engine::Transform* bezierControlPoint() const { return TransformOf(bezierControlPoint_); }
+  engine::Transform* tweenParentTrans() const { return TransformOf(tweenParentTrans_); }
 
   // A control point for one coin of curve type `typeIndex` (exposed for tests of the curves).
   glm::vec3 GetBezierPosByType(int typeIndex);
@@ -56,10 +56,15 @@ class CoinTweenPanel : public engine::Component {
   void OnTweenCompleted(int index, int finalCoin, int timeCoin, const std::function<void()>& returnAction);
   void IncreaseCoin(int coin);
 
-  engine::Ref<engine::Transform> tweenParentTrans_;
+  static engine::Transform* TransformOf(const engine::Ref<engine::SceneObject>& o) {
+    engine::SceneObject* p = o.Get();
+    return p ? &p->GetTransform() : nullptr;
+  }
+
+  engine::Ref<engine::SceneObject> tweenParentTrans_;
   std::vector<engine::Ref<CoinTween>> coinTweens_;
   engine::Ref<engine::RectTransform> tempRect_;
   engine::CanvasRenderMode canvasRenderMode_ = engine::CanvasRenderMode::ScreenSpaceOverlay;
-  engine::Ref<engine::Transform> bezierControlPoint_;
+  engine::Ref<engine::SceneObject> bezierControlPoint_;
   std::vector<CoinTween*> taken_;  // reused by GetTweenList
 };

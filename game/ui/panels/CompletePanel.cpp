@@ -1,0 +1,65 @@
+// The reward of a won level and its claim.
+#include "game/ui/panels/CompletePanel.h"
+
+#include <climits>
+#include <string>
+
+#include "game/core/GlobalScene.h"
+#include "game/core/LevelManager.h"
+#include "game/core/MoneyManager.h"
+#include "game/core/SceneManager.h"
+#include "game/framework/Extend.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/WinAttribute.h"
+#include "game/ui/panels/PlayPanel.h"
+
+namespace ORVEX::UIFramework {
+
+void CompletePanel::Awake() {
+  UIComponent::Awake();
+  if (CompleteBtn) CompleteBtn->AddListener(engine::Delegate<void()>::Bind<&CompletePanel::OnClaim>(this));
+  Hide();
+}
+
+void CompletePanel::Show() {
+  UIComponent::Show();
+  isComplete = false;
+  // Saturating: a level number near the top of int must not pay a negative reward.
+  const long long reward = static_cast<long long>(ORVEX::Manager::LevelManager::Instance().Level()) * 50 + 50;
+  award = reward > INT_MAX ? INT_MAX : static_cast<int>(reward);
+  if (CoinTxt) CoinTxt->SetText("$ " + std::to_string(award));
+  if (CompleteBtnText) CompleteBtnText->ShowText("<bounce>CLAIM</bounce>");
+}
+
+void CompletePanel::OnClaim() {
+  if (isComplete) return;
+  isComplete = true;
+  if (WhiteStarExplosionFX) WhiteStarExplosionFX->Play();
+  PlayPanel* play = UIManager::Instance().Get<PlayPanel>();
+  const glm::vec2 from = CoinRect ? CoinRect->AnchoredPosition() : glm::vec2(0.0f);
+  if (!play) {
+    // No display to fly into: pay at once instead of losing the reward.
+    OnCoinsArrived();
+    return;
+  }
+  play->CoinTween(from, award, [this] { OnCoinsArrived(); });
+}
+
+void CompletePanel::OnCoinsArrived() {
+  ORVEX::Manager::MoneyManager::Instance().Gain(award);
+  if (GlobalScene* overview = ORVEX::Manager::SceneManager::Instance().globalScene.Get())
+    overview->Reset();
+  else
+    Extend::Error("CompletePanel: the scene manager has no overview scene to reset");
+  ORVEX::Manager::LevelManager::Instance().NextLevel();
+  Hide();
+}
+
+void CompletePanel::Declare() {
+  engine::reflect::Register<CompletePanel, CompletePanelProp>("CompletePanel", "ORVEX::UIFramework::CompletePanel")
+      .Attr(WinAttribute::Make(WinEnum::Complete, "UI/Complete", WinType::Normal, 1));
+}
+
+}  // namespace ORVEX::UIFramework
+
+EMBER_REGISTER(CompletePanel) { ORVEX::UIFramework::CompletePanel::Declare(); }
