@@ -10,6 +10,7 @@
 //  - Its start values are read when it is created; it first writes on the next step.
 //  - Each step it checks its target object; when the target has died it stops silently (no
 //    final value, no completion).
+//  - It keeps running while its object is inactive (only death stops it).
 //  - Time is the scaled frame delta (time scale 0 freezes it) unless SetUnscaledTime is chosen.
 //  - When its time reaches the duration (also when one delta overshoots it, and on the first step
 //    of a zero-length tween) it writes exactly its end values, runs its completion once, then

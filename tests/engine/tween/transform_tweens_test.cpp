@@ -39,16 +39,16 @@ float AngleBetween(const glm::quat& a, const glm::quat& b) {
 
 TEST_F(TransformTweensTest, MoveEndsExactlyOnTheWorldTargetAndCompletesOnce) {
   engine::Transform& t = NewTransform("stone");
-  t.SetPosition({1.0f, 2.0f, 3.0f});
+  t.SetPosition({250.7f, -123.456f, 37.3f});  // far from the target: a lerp at 1 would miss it
   int done = 0;
-  TweenHandle h = engine::tween::Move(t, {-4.3f, 0.7f, 11.1f}, 0.45f).SetEase(Ease::OutBack).OnComplete([&] {
+  TweenHandle h = engine::tween::Move(t, {0.013f, 0.001f, 0.01f}, 0.45f).SetEase(Ease::OutBack).OnComplete([&] {
     ++done;
   });
   EXPECT_TRUE(Tweens::Instance().IsActive(h));
   Frames(2);
-  EXPECT_NE(t.Position(), glm::vec3(-4.3f, 0.7f, 11.1f));
+  EXPECT_NE(t.Position(), glm::vec3(0.013f, 0.001f, 0.01f));
   Frames(10);
-  EXPECT_EQ(t.Position(), glm::vec3(-4.3f, 0.7f, 11.1f));
+  EXPECT_EQ(t.Position(), glm::vec3(0.013f, 0.001f, 0.01f));
   EXPECT_EQ(done, 1);
 }
 

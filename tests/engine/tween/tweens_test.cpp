@@ -64,19 +64,20 @@ TEST_F(TweensTest, FinishedTweenWritesItsExactEndAndCompletesOnce) {
   for (const Timing& c : cases) {
     SCOPED_TRACE(testing::Message() << "duration " << c.duration << " frame " << c.frame);
     world.SetFixedFrameTime(c.frame);
+    // From 37.3 to 0.01: a lerp at progress 1 would give 0.00999832, not the target.
     Gauge g;
-    g.v[0] = 0.1f;
+    g.v[0] = 37.3f;
     int completions = 0;
     float valueAtCompletion = 0.0f;
-    TweenHandle h = Tween(g, 0.7f, c.duration).SetEase(Ease::InOutSine).OnComplete([&] {
+    TweenHandle h = Tween(g, 0.01f, c.duration).SetEase(Ease::InOutSine).OnComplete([&] {
       ++completions;
       valueAtCompletion = g.v[0];
     });
     EXPECT_TRUE(tweens.IsActive(h));
     const int frames = static_cast<int>(c.duration / c.frame) + 5;
     for (int i = 0; i < frames; ++i) world.Tick(0.0f);
-    EXPECT_EQ(g.v[0], 0.7f);
-    EXPECT_EQ(valueAtCompletion, 0.7f);  // the end value is written before the completion runs
+    EXPECT_EQ(g.v[0], 0.01f);
+    EXPECT_EQ(valueAtCompletion, 0.01f);  // the end value is written before the completion runs
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(tweens.IsActive(h));
     EXPECT_FALSE(tweens.Kill(h));
