@@ -108,10 +108,12 @@ void BM_CreateFloatTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateFloatTweens)->Arg(64000)->Unit(benchmark::kMicrosecond);
 
-// Creating `n` tweens with a small completion (captures a pointer and an int) and running them to
-// their end: the completion adds only the cost of its captures, no allocation.
-void BM_CreateAndCompleteWithCallback(benchmark::State& state) {
+// Creating `n` zero-length tweens and running them to their end in one step, without (range(1) 0)
+// or with (1) a small completion capturing a reference and an int: the difference is what a
+// completion costs, and neither allocates.
+void BM_CreateAndComplete(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
+  const bool withCompletion = state.range(1) != 0;
   Tweens& tweens = Tweens::Instance();
   tweens.Clear();
   tweens.Reserve(n);
@@ -121,9 +123,8 @@ void BM_CreateAndCompleteWithCallback(benchmark::State& state) {
   auto round = [&] {
     for (std::size_t i = 0; i < n; ++i) {
       const int id = static_cast<int>(i);
-      engine::tween::Floats(faders[i], from, to, 0.0f, &WriteFader, &faders[i]).OnComplete([&fired, id] {
-        fired += id & 1;
-      });
+      engine::TweenBuilder b = engine::tween::Floats(faders[i], from, to, 0.0f, &WriteFader, &faders[i]);
+      if (withCompletion) b.OnComplete([&fired, id] { fired += id & 1; });
     }
     tweens.Step(kFrame, kFrame);  // zero duration: all complete in this step
   };
@@ -134,6 +135,6 @@ void BM_CreateAndCompleteWithCallback(benchmark::State& state) {
   PerTween(state, n);
   benchmark::DoNotOptimize(fired);
 }
-BENCHMARK(BM_CreateAndCompleteWithCallback)->Arg(64000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateAndComplete)->Args({64000, 0})->Args({64000, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
