@@ -1,0 +1,43 @@
+// The overview's explosion sequence.
+#include "game/core/GlobalScene.h"
+
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/render/components/Signals.h"
+#include "engine/services/Haptics.h"
+#include "game/lava/RefCheck.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/panels/CompletePanel.h"
+#include "game/ui/panels/SettingPanel.h"
+
+using ORVEX::UIFramework::UIManager;
+
+void GlobalScene::OnCreate() { director_ = GetComponent<engine::TimelinePlayer>(); }
+
+void GlobalScene::PlayExplode() {
+  Need(director_, "GlobalScene's timeline").Play();
+  if (Need(UIManager::Instance().Get<ORVEX::UIFramework::SettingPanel>(), "SettingPanel").vibrator)
+    engine::Haptics::Instance().StartContinuous(1.0f, 1.0f, 10.0f, engine::HapticPattern::None);
+}
+
+void GlobalScene::EndExplode() {
+  Need(UIManager::Instance().Get<ORVEX::UIFramework::CompletePanel>(), "CompletePanel").Show();
+  engine::Haptics::Instance().StopContinuous();
+}
+
+void GlobalScene::Reset() {
+  Need(origin, "GlobalScene.origin").SetActive(true);
+  Need(explode, "GlobalScene.explode").SetActive(false);
+  for (const auto& p : particles) Need(p, "GlobalScene particle system").GameObject().SetActive(false);
+}
+
+EMBER_REGISTER(GlobalScene) {
+  engine::reflect::Register<GlobalScene, engine::Component>("GlobalScene", "GlobalScene")
+      .Field("globalCameraTrans", &GlobalScene::globalCameraTrans)
+      .Field("middleCameraTrans", &GlobalScene::middleCameraTrans)
+      .Field("particles", &GlobalScene::particles)
+      .Field("origin", &GlobalScene::origin)
+      .Field("explode", &GlobalScene::explode);
+  engine::Signals::Register(GlobalScene::kEndExplodeSignal, [](engine::SceneObject& target) {
+    Need(target.GetComponent<GlobalScene>(), "GlobalScene on the signal's target").EndExplode();
+  });
+}

@@ -1,0 +1,58 @@
+// The lava root: companions, state actions and the per-update order.
+#include "game/lava/Lava.h"
+
+#include "engine/core/Delegate.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/core/GameManager.h"
+#include "game/core/Scene.h"
+#include "game/core/SceneManager.h"
+#include "game/core/UpdateManager.h"
+#include "game/lava/DrawLine.h"
+#include "game/lava/HeadNode.h"
+#include "game/lava/LavaBehaviour.h"
+#include "game/lava/RefCheck.h"
+
+using ORVEX::Manager::GameManager;
+using ORVEX::Manager::SceneManager;
+using ORVEX::Manager::UpdateManager;
+
+void Lava::OnCreate() {
+  Active = this;
+  line_ = GameObject().GetComponentInChildren<DrawLine>();
+  head_ = GameObject().GetComponentInChildren<HeadNode>();
+  behaviour_ = GetComponent<LavaBehaviour>();
+}
+
+void Lava::OnStart() {
+  auto& gm = GameManager::Instance();
+  const auto add = engine::Delegate<void()>::Bind<&Lava::AddUpdate>(this);
+  const auto remove = engine::Delegate<void()>::Bind<&Lava::RemoveUpdate>(this);
+  gm.RegistStateAction(GameState::Playing, add);
+  gm.RegistStateAction(GameState::Pause, remove);
+  gm.RegistStateAction(GameState::Fail, remove);
+  gm.RegistStateAction(GameState::Complete, remove);
+}
+
+void Lava::Initialize() {
+  Scene& scene = Need(SceneManager::Instance().Scene(), "SceneManager.Scene");
+  GetTransform().SetPosition(Need(scene.startTrans, "Scene.startTrans").GetTransform().Position());
+  Need(head_, "Lava.head").Initialize();
+  Need(line_, "Lava.line").Initialize();
+  Need(behaviour_, "Lava.behaviour").Initialize();
+}
+
+void Lava::AddUpdate() { UpdateManager::Instance().Regist(this, UpdateMode::Update); }
+void Lava::RemoveUpdate() { UpdateManager::Instance().Remove(this, UpdateMode::Update); }
+
+void Lava::GameUpdate() {
+  Need(line_, "Lava.line").GameUpdate();
+  Need(head_, "Lava.head").GameUpdate();
+  Need(behaviour_, "Lava.behaviour").GameUpdate();
+}
+
+EMBER_REGISTER(Lava) {
+  engine::reflect::Register<Lava, engine::Component>("Lava", "Lava");
+  engine::World::AddResetHook([] { Lava::Active = nullptr; });
+}

@@ -1,0 +1,37 @@
+// The lava stream's root: reached everywhere through Lava::Active, it joins the frame loop while
+// the game is Playing and drives its parts in a fixed order each update: trail, head, power.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/core/IUpdate.h"
+
+class DrawLine;
+class HeadNode;
+class LavaBehaviour;
+
+class Lava : public engine::Component, public IUpdate {
+ public:
+  // The game's lava stream: set when a Lava comes to life, never cleared during a run (each test
+  // world starts without one).
+  static inline engine::Ref<Lava> Active;
+
+  DrawLine* line() const { return line_.Get(); }
+  HeadNode* head() const { return head_.Get(); }
+  LavaBehaviour* behaviour() const { return behaviour_.Get(); }
+
+  // A new run: the root goes to the level's start anchor (rotation kept), then head, trail and
+  // power are reset, in that order (the trail reads the freshly reset head).
+  void Initialize();
+  void AddUpdate();
+  void RemoveUpdate();
+  void GameUpdate() override;
+
+ protected:
+  void OnCreate() override;
+  void OnStart() override;
+
+ private:
+  engine::Ref<DrawLine> line_;
+  engine::Ref<HeadNode> head_;
+  engine::Ref<LavaBehaviour> behaviour_;
+};

@@ -1,0 +1,96 @@
+// The touch sequence shared by every obstacle, and its crack and fire.
+#include "game/obstacles/ColliderBase.h"
+
+#include "engine/core/MathUtil.h"
+#include "engine/physics/Physics.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/render/components/ParticleSystem.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/services/Haptics.h"
+#include "game/core/Scene.h"
+#include "game/core/SceneManager.h"
+#include "game/framework/Extend.h"
+#include "game/framework/ObjectPool.h"
+#include "game/lava/HeadNode.h"
+#include "game/lava/Lava.h"
+#include "game/lava/RefCheck.h"
+#include "game/obstacles/CrackControl.h"
+#include "game/obstacles/Layer.h"
+
+using ORVEX::Manager::ObjectPool;
+
+void ColliderBase::OnCreate() {
+  meshCollider_ = GetComponent<engine::MeshCollider>();
+  position_ = GetTransform().Position();
+  scale_ = GetTransform().LocalScale();
+}
+
+void ColliderBase::OnStart() {
+  Need(ORVEX::Manager::SceneManager::Instance().Scene(), "SceneManager.Scene").RegistCollider(this);
+}
+
+void ColliderBase::OnContactBegin(engine::Collider& other) {
+  if (other.GameObject().Layer() != Layer::Lava) return;
+  Extend::Log(GameObject().Name() + "碰撞到岩浆");
+  engine::Haptics::Instance().Trigger(engine::HapticPattern::LightImpact);
+  // The point of the lava's collider nearest its own origin: the origin itself when inside.
+  colliderPos_ = engine::Physics::ClosestPoint(other, other.GetTransform().Position());
+  Function();
+  if (!MakesCrackAndFire()) return;
+
+  ObjectPool& pool = ObjectPool::Instance();
+  const glm::vec3 crackAt = colliderPos_ - 0.15f * glm::vec3(0.0f, 1.0f, 0.0f);
+  if (CrackControl* crack = pool.Instantiate<CrackControl>(crackPath, crackAt, glm::quat(1, 0, 0, 0))) {
+    crackControl_ = crack;
+    // The head's heading is a direction in the head's own axes; it is used here as a world
+    // direction (the lava root is not rotated in the game's levels).
+    const HeadNode& head = Need(Need(Lava::Active, "Lava.Active").head(), "Lava.head");
+    crack->GetTransform().SetForward(engine::math::SafeNormalize(head.dir));
+    crack->StartRoutine(crack->CrackOpen(false));
+  }
+  if (engine::SceneObject* fire = pool.Instantiate(fxPath)) {
+    planeFX_ = fire;
+    fire->GetTransform().SetPosition(colliderPos_);
+    Need(fire->GetComponent<engine::ParticleSystem>(), "fire effect's particle system").Play();
+  }
+}
+
+void ColliderBase::Reset() {
+  Need(meshCollider_, "obstacle's mesh collider").SetEnabled(true);
+  GetTransform().SetPosition(position_);
+  GetTransform().SetLocalScale(scale_);
+}
+
+void ColliderBase::ShrinkIntoContact(engine::Ref<engine::SceneObject>& virParent) {
+  Need(meshCollider_, "obstacle's mesh collider").SetEnabled(false);
+  engine::Transform& self = GetTransform();
+  engine::SceneObject* pivot = GetWorld().CreateObject("virParent");
+  pivot->GetTransform().SetParent(self.Parent(), true);
+  pivot->GetTransform().SetPosition(colliderPos_);
+  self.SetParent(&pivot->GetTransform(), true);
+  virParent = pivot;
+  // Scaling the pivot, which sits at the contact point, shrinks the obstacle towards that point.
+  engine::tween::ScaleTo(pivot->GetTransform(), glm::vec3(0.0f), 0.5f).OnComplete([this, pivot] {
+    engine::Transform* back = pivot->GetTransform().Parent();
+    Extend::SetParent(&GameObject(), back ? &back->Object() : nullptr, false);
+    Extend::Destory(pivot);
+    GameObject().SetActive(false);
+    Reset();
+  });
+}
+
+void ColliderBase::RecycleFX() {
+  ObjectPool& pool = ObjectPool::Instance();
+  if (CrackControl* crack = crackControl_.Get()) {
+    pool.Destory<CrackControl>(crack);
+    crackControl_ = nullptr;
+  }
+  if (engine::SceneObject* fire = planeFX_.Get()) {
+    pool.Destory(fire);
+    planeFX_ = nullptr;
+  }
+}
+
+EMBER_REGISTER(ColliderBase) {
+  engine::reflect::Register<ColliderBase, engine::Component>("ColliderBase", "ColliderBase");
+}

@@ -1,0 +1,57 @@
+// Base of the level's obstacles: trigger mesh colliders that react when the lava touches them.
+// A touch logs, ticks the haptics, lets the obstacle react (Function) and, for obstacles that are
+// consumed, opens a crack 0.15 below the contact point and lights a small fire at it, both from
+// the pools. Every obstacle registers with the level scene it starts in.
+#pragma once
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Colliders.h"
+
+class CrackControl;
+
+class ColliderBase : public engine::Component {
+ public:
+  static inline const std::string fxPath = "Prefab/FireSmallYellow";
+  static inline const std::string crackPath = "Prefab/CrackControl";
+
+  engine::MeshCollider* meshCollider() const { return meshCollider_.Get(); }
+  // The contact point of the latest touch.
+  const glm::vec3& colliderPos() const { return colliderPos_; }
+  engine::SceneObject* planeFX() const { return planeFX_.Get(); }
+  CrackControl* crackControl() const { return crackControl_.Get(); }
+  // World position and local scale when the object was created.
+  const glm::vec3& position() const { return position_; }
+  const glm::vec3& scale() const { return scale_; }
+
+  // Collider on again, world position and local scale back as they were at creation.
+  virtual void Reset();
+  // Gives the crack and the fire back to their pools.
+  void RecycleFX();
+
+ protected:
+  void OnCreate() override;
+  // Registers with the current level scene.
+  void OnStart() override;
+  void OnContactBegin(engine::Collider& other) override;
+  // The obstacle's reaction to a touch.
+  virtual void Function() = 0;
+  // Traps and state triggers are not consumed: no crack, no fire.
+  virtual bool MakesCrackAndFire() const { return true; }
+  // Shrinks the obstacle into the contact point around a new pivot kept in `virParent` (0.5 s),
+  // with its collider off from now; at the end it is put back, deactivated and Reset().
+  void ShrinkIntoContact(engine::Ref<engine::SceneObject>& virParent);
+
+  engine::Ref<engine::MeshCollider> meshCollider_;
+  glm::vec3 colliderPos_{0.0f};
+
+ private:
+  engine::Ref<engine::SceneObject> planeFX_;
+  engine::Ref<CrackControl> crackControl_;
+  glm::vec3 position_{0.0f};
+  glm::vec3 scale_{1.0f};
+};

@@ -1,0 +1,17 @@
+// A lava object: gives the lava its power (takes it, when negative) and shrinks away like a stone.
+#pragma once
+#include "engine/core/Object.h"
+#include "game/obstacles/ColliderBase.h"
+
+class LavaObject : public ColliderBase {
+ public:
+  float power = 0.0f;
+
+  engine::SceneObject* virParent() const { return virParent_.Get(); }
+
+ protected:
+  void Function() override;
+
+ private:
+  engine::Ref<engine::SceneObject> virParent_;
+};

@@ -1,0 +1,37 @@
+// The stone's reaction: smoke, power, new look, shrink.
+#include "game/obstacles/StoneObject.h"
+
+#include "engine/reflect/TypeRegistry.h"
+#include "game/framework/Extend.h"
+#include "game/lava/HeadFX.h"
+#include "game/lava/HeadNode.h"
+#include "game/lava/Lava.h"
+#include "game/lava/LavaBehaviour.h"
+#include "game/lava/RefCheck.h"
+
+void StoneObject::OnStart() {
+  ColliderBase::OnStart();
+  meshRenderer_ = GetComponent<engine::MeshRenderer>();
+}
+
+void StoneObject::Function() {
+  Lava& lava = Need(Lava::Active, "Lava.Active");
+  HeadFX& fx = Need(Need(lava.head(), "Lava.head").fx(), "HeadNode.fx");
+  Need(fx.smoke, "HeadFX.smoke").Play();
+  Extend::Log("补充能量" + Extend::ToText(power));
+  Need(meshRenderer_, "stone's mesh renderer").SetMaterial(tarMat.Get());
+  Need(lava.behaviour(), "Lava.behaviour").AddPower(power);
+  ShrinkIntoContact(virParent_);
+}
+
+void StoneObject::Reset() {
+  ColliderBase::Reset();
+  Need(meshRenderer_, "stone's mesh renderer").SetMaterial(oriMat.Get());
+}
+
+EMBER_REGISTER(StoneObject) {
+  engine::reflect::Register<StoneObject, ColliderBase>("StoneObject", "StoneObject")
+      .Field("power", &StoneObject::power)
+      .Field("oriMat", &StoneObject::oriMat)
+      .Field("tarMat", &StoneObject::tarMat);
+}

@@ -1,0 +1,21 @@
+// The trap's reaction.
+#include "game/obstacles/TrapObject.h"
+
+#include "engine/reflect/TypeRegistry.h"
+#include "game/lava/HeadNode.h"
+#include "game/lava/Lava.h"
+#include "game/lava/LavaBehaviour.h"
+#include "game/lava/RefCheck.h"
+
+Lava* TrapObject::lava() const { return Lava::Active.Get(); }
+
+void TrapObject::Function() {
+  Lava& l = Need(lava(), "Lava.Active");
+  LavaBehaviour& b = Need(l.behaviour(), "Lava.behaviour");
+  b.AddPower(b.downValue + b.downValue);
+  HeadNode& head = Need(l.head(), "Lava.head");
+  // The stored heading (not normalised) is taken as a world vector here.
+  head.GetTransform().SetPosition(colliderPos_ - 0.1f * head.dir);
+}
+
+EMBER_REGISTER(TrapObject) { engine::reflect::Register<TrapObject, ColliderBase>("TrapObject", "TrapObject"); }
