@@ -91,7 +91,7 @@ MeshData MakeBoxMesh(const glm::vec3& h, const glm::vec4& color) {
   return m;
 }
 
-MeshData MakeRockMesh(unsigned seed, const glm::vec4& color) {
+MeshData MakeRockMesh(unsigned seed, const glm::vec4& color, int subdivisions) {
   // Icosahedron, subdivided once, every corner pushed in or out a little.
   const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
   std::vector<glm::vec3> v = {{-1, t, 0}, {1, t, 0},  {-1, -t, 0}, {1, -t, 0},
@@ -107,14 +107,19 @@ MeshData MakeRockMesh(unsigned seed, const glm::vec4& color) {
     v.push_back(glm::normalize(v[static_cast<std::size_t>(a)] + v[static_cast<std::size_t>(b)]));
     return static_cast<int>(v.size() - 1);
   };
-  for (const auto& tri : f) {
-    // Midpoints are not shared; welding them keeps the surface closed under the jitter.
-    const int a = mid(tri.x, tri.y), b = mid(tri.y, tri.z), c = mid(tri.z, tri.x);
-    f2.push_back({tri.x, a, c});
-    f2.push_back({tri.y, b, a});
-    f2.push_back({tri.z, c, b});
-    f2.push_back({a, b, c});
+  for (int level = 0; level < subdivisions; ++level) {
+    f2.clear();
+    for (const auto& tri : f) {
+      // Midpoints are not shared; the jitter below keeps duplicates welded.
+      const int a = mid(tri.x, tri.y), b = mid(tri.y, tri.z), c = mid(tri.z, tri.x);
+      f2.push_back({tri.x, a, c});
+      f2.push_back({tri.y, b, a});
+      f2.push_back({tri.z, c, b});
+      f2.push_back({a, b, c});
+    }
+    f.swap(f2);
   }
+  f2 = f;
   std::vector<glm::vec3> jittered(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) {
     // Identical positions get identical jitter, so the duplicated midpoints stay welded.
@@ -234,8 +239,9 @@ MeshData MakeSpikeMesh(int spikes, float radius, float height, const glm::vec4& 
 }
 
 bool DemoScene::Create(GlRenderer& r) {
-  ground_ = r.CreateMesh(MakeGroundMesh(36, 64, 0.5f, 3u));
-  for (unsigned i = 0; i < 4; ++i) rock_[i] = r.CreateMesh(MakeRockMesh(i * 17u + 1u, glm::vec4(0.42f, 0.40f, 0.41f, 1.0f)));
+  // Vertex counts stay modest: a software rasteriser shades vertices on one thread.
+  ground_ = r.CreateMesh(MakeGroundMesh(19, 33, 1.0f, 3u));
+  for (unsigned i = 0; i < 4; ++i) rock_[i] = r.CreateMesh(MakeRockMesh(i * 17u + 1u, glm::vec4(0.42f, 0.40f, 0.41f, 1.0f), 0));
   pool_ = r.CreateMesh(MakeDiscMesh(40, 1.0f, glm::vec4(1.0f)));
   spikes_ = r.CreateMesh(MakeSpikeMesh(7, 0.6f, 0.7f, glm::vec4(0.2f, 0.17f, 0.19f, 1.0f)));
   rim_ = r.CreateMesh(MakeRingMesh(32, 0.62f, 0.74f, glm::vec4(1.0f)));
@@ -327,7 +333,7 @@ void DemoScene::Fill(RenderList& list, float time, int width, int height,
     rim.kind = MaterialKind::Emissive;
     rim.color = {0.95f, 0.1f, 0.06f, 1.0f};
     rim.glow = 0.7f;
-    list.AddMesh(rim_, glm::translate(identity, p + glm::vec3(0, 0.03f, 0)), rim);
+    list.AddMesh(rim_, glm::translate(identity, p + glm::vec3(0, 0.08f, 0)), rim);
   }
 
   // Lava pools.
@@ -338,7 +344,7 @@ void DemoScene::Fill(RenderList& list, float time, int width, int height,
     lava.color = {1.0f, 0.5f, 0.1f, 1.0f};
     lava.emission = {0.12f, 0.02f, 0.0f};
     lava.molten = 1.0f;
-    lava.glow = 0.75f;
+    lava.glow = 0.6f;
     glm::mat4 model = glm::translate(identity, glm::vec3(p));
     model = glm::scale(model, glm::vec3(p.w, 1.0f, p.w));
     list.AddMesh(pool_, model, lava);
@@ -394,8 +400,7 @@ void DemoScene::Fill(RenderList& list, float time, int width, int height,
   const glm::vec3 right(list.camera.view[0][0], list.camera.view[1][0], list.camera.view[2][0]);
   const glm::vec3 up(list.camera.view[0][1], list.camera.view[1][1], list.camera.view[2][1]);
   MaterialParams ember;
-  ember.kind = MaterialKind::Additive;
-  ember.glow = 0.5f;
+  ember.kind = MaterialKind::Additive;  // bright enough on their own: no glow pass for 500 dots
   for (int i = 0; i < options.particles; ++i) {
     const auto ui = static_cast<std::uint32_t>(i);
     const float life = std::fmod(time * (0.35f + 0.3f * Rand01(ui, 9u)) + Rand01(ui, 10u), 1.0f);

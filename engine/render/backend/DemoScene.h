@@ -12,8 +12,9 @@ class GlRenderer;
 
 // Mesh builders the demo uses (handy for tests too). All are triangle lists with normals.
 MeshData MakeBoxMesh(const glm::vec3& halfExtents, const glm::vec4& color = glm::vec4(1.0f));
-// Faceted rock: a jittered icosphere, flat shaded. `seed` varies the shape.
-MeshData MakeRockMesh(unsigned seed, const glm::vec4& color);
+// Faceted rock: a jittered icosahedron (20 faces, 4x more per subdivision), flat shaded.
+// `seed` varies the shape.
+MeshData MakeRockMesh(unsigned seed, const glm::vec4& color, int subdivisions = 1);
 // Faceted ground in the xz plane centred on the origin, with dark basalt colour variation.
 MeshData MakeGroundMesh(int cellsX, int cellsZ, float cellSize, unsigned seed);
 // Flat disc in the xz plane; uv.x runs around, uv.y from the centre out (for molten pools).

@@ -38,6 +38,7 @@ constexpr const char* kUniformNames[kUniformCount] = {
 struct Program {
   GLuint id = 0;
   GLint u[kUniformCount] = {};
+  mutable int lightMask = -1;  // point lights last uploaded (bit per light), -1 unknown
 };
 
 GLuint CompileStage(GLenum stage, const std::string& source, const char* name) {
@@ -104,6 +105,8 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizeiptr vboBytes = 0, iboBytes = 0;
   GLsizei vertexCount = 0, indexCount = 0;
+  glm::vec3 boundsCenter{0.0f};  // model-space bounding sphere, for light culling
+  float boundsRadius = 0.0f;
   bool indexed = false;
   bool alive = false;
   std::uint32_t generation = 1;
@@ -139,15 +142,43 @@ struct Batch {
   std::uint32_t firstQuad;
   std::uint32_t quadCount;
   GLuint atlas;
+  int program;  // UI: index into Impl::ui
 };
+
+// UI programs, one per shape family.
+enum UiProgram : int { kUiBox, kUiCoin, kUiGear, kUiVibration, kUiMusic, kUiStar, kUiSpark, kUiText, kUiPrograms };
+constexpr const char* kUiDefines[kUiPrograms] = {
+    "#define SHAPE_BOX 1\n",       "#define SHAPE_COIN 1\n",  "#define SHAPE_GEAR 1\n",
+    "#define SHAPE_VIBRATION 1\n", "#define SHAPE_MUSIC 1\n", "#define SHAPE_STAR 1\n",
+    "#define SHAPE_SPARK 1\n",     "#define SHAPE_TEXT 1\n"};
+
+int UiProgramFor(UIShape shape) {
+  switch (shape) {
+    case UIShape::Rect:
+    case UIShape::RoundedRect:
+    case UIShape::Circle: return kUiBox;
+    case UIShape::Coin: return kUiCoin;
+    case UIShape::Gear: return kUiGear;
+    case UIShape::VibrationIcon: return kUiVibration;
+    case UIShape::MusicIcon: return kUiMusic;
+    case UIShape::Star: return kUiStar;
+    case UIShape::Spark: return kUiSpark;
+  }
+  return kUiBox;
+}
+
+// The box family tells its members apart by this number in the shape slot.
+float BoxKind(UIShape shape) {
+  return shape == UIShape::Circle ? 2.0f : shape == UIShape::RoundedRect ? 1.0f : 0.0f;
+}
 
 struct FontEntry {
   const Font* font = nullptr;
   GLuint texture = 0;
 };
 
-constexpr int kGlowLevels = 3;
-constexpr int kTextGlyph = 15;
+// Glow buffers at quarter size: the glowing things, their horizontal blur, and the result.
+enum GlowBuffer : int { kGlowRaw, kGlowWide, kGlowFinal, kGlowBuffers };
 
 void PackColor(const glm::vec4& c, std::uint8_t out[4]) {
   for (int i = 0; i < 4; ++i) {
@@ -173,7 +204,8 @@ struct GlRenderer::Impl {
   GLuint target = 0;
   RenderStats stats;
 
-  Program mesh[2], meshGlow, dyn[2], dynGlow, blur, copy, composite, worldText, ui;
+  Program mesh[2], meshGlow, dyn[2], dynGlow, blur, composite, worldText;
+  Program ui[kUiPrograms];
 
   std::vector<GpuMesh> meshes;
   std::vector<std::uint32_t> freeSlots;
@@ -189,10 +221,10 @@ struct GlRenderer::Impl {
   std::uint32_t quadIboQuads = 0;
   GLuint emptyVao = 0;
 
-  GLuint glowTex[kGlowLevels][2] = {};
-  GLuint glowFbo[kGlowLevels][2] = {};
+  GLuint glowTex[kGlowBuffers] = {};
+  GLuint glowFbo[kGlowBuffers] = {};
   GLuint glowDepth = 0;
-  int glowW[kGlowLevels] = {}, glowH[kGlowLevels] = {};
+  int glowW = 0, glowH = 0;
 
   GLuint resolveFbo = 0, resolveRb = 0;
   int resolveW = 0, resolveH = 0;
@@ -207,6 +239,8 @@ struct GlRenderer::Impl {
   std::vector<Batch> uiBatches, textBatches;
 
   glm::mat4 viewProj{1.0f};
+  PointLight points[RenderList::kMaxPointLights];
+  int pointCount = 0;
   const Program* current = nullptr;
   int cullState = -1;
 
@@ -255,6 +289,13 @@ struct GlRenderer::Impl {
     } else {
       glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, staging.data());
     }
+    glm::vec3 lo = d.positions[0], hi = d.positions[0];
+    for (const glm::vec3& p : d.positions) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    m.boundsCenter = 0.5f * (lo + hi);
+    m.boundsRadius = 0.5f * glm::length(hi - lo);
     m.vertexCount = static_cast<GLsizei>(n);
     m.indexed = !d.indices.empty();
     m.indexCount = static_cast<GLsizei>(d.indices.size());
@@ -274,45 +315,36 @@ struct GlRenderer::Impl {
 
   // --- glow and resolve targets -------------------------------------------------------------
   void FreeGlow() {
-    for (int l = 0; l < kGlowLevels; ++l) {
-      glDeleteFramebuffers(2, glowFbo[l]);
-      glDeleteTextures(2, glowTex[l]);
-      for (int k = 0; k < 2; ++k) glowFbo[l][k] = glowTex[l][k] = 0;
-    }
+    glDeleteFramebuffers(kGlowBuffers, glowFbo);
+    glDeleteTextures(kGlowBuffers, glowTex);
+    for (int k = 0; k < kGlowBuffers; ++k) glowFbo[k] = glowTex[k] = 0;
     if (glowDepth) glDeleteRenderbuffers(1, &glowDepth);
     glowDepth = 0;
   }
 
   void BuildGlow() {
     FreeGlow();
-    int w = std::max(1, (width + 3) / 4), h = std::max(1, (height + 3) / 4);
-    for (int l = 0; l < kGlowLevels; ++l) {
-      glowW[l] = w;
-      glowH[l] = h;
-      glGenTextures(2, glowTex[l]);
-      glGenFramebuffers(2, glowFbo[l]);
-      for (int k = 0; k < 2; ++k) {
-        glBindTexture(GL_TEXTURE_2D, glowTex[l][k]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[l][k]);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                               glowTex[l][k], 0);
-        if (l == 0 && k == 0) {
-          glGenRenderbuffers(1, &glowDepth);
-          glBindRenderbuffer(GL_RENDERBUFFER, glowDepth);
-          glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
-          glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                    glowDepth);
-        }
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+    glowW = std::max(1, (width + 3) / 4);
+    glowH = std::max(1, (height + 3) / 4);
+    glGenTextures(kGlowBuffers, glowTex);
+    glGenFramebuffers(kGlowBuffers, glowFbo);
+    for (int k = 0; k < kGlowBuffers; ++k) {
+      glBindTexture(GL_TEXTURE_2D, glowTex[k]);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, glowW, glowH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[k]);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glowTex[k], 0);
+      if (k == kGlowRaw) {
+        glGenRenderbuffers(1, &glowDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, glowDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, glowW, glowH);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, glowDepth);
       }
-      w = std::max(1, w / 2);
-      h = std::max(1, h / 2);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -352,20 +384,35 @@ struct GlRenderer::Impl {
     glUniform3fv(p.u[kAmbient], 1, glm::value_ptr(list.light.ambient));
     glUniform3fv(p.u[kFogColor], 1, glm::value_ptr(list.fog.color));
     glUniform1f(p.u[kTime], list.time);
-    const int count = std::min<int>(static_cast<int>(list.pointLights.size()),
-                                    RenderList::kMaxPointLights);
+    glUniform1i(p.u[kPointCount], 0);
+    p.lightMask = 0;
+  }
+
+  // Uploads only the point lights that reach a draw's bounding sphere: the lighting loop runs
+  // per vertex, and most stones are touched by one light or none.
+  void SetLightsFor(const Program& p, const glm::vec3& centre, float radius) {
+    int mask = 0;
+    int count = 0;
     float pos[RenderList::kMaxPointLights * 4];
     float col[RenderList::kMaxPointLights * 3];
-    for (int i = 0; i < count; ++i) {
-      const PointLight& l = list.pointLights[static_cast<std::size_t>(i)];
-      pos[i * 4 + 0] = l.position.x;
-      pos[i * 4 + 1] = l.position.y;
-      pos[i * 4 + 2] = l.position.z;
-      pos[i * 4 + 3] = 1.0f / std::max(l.range, 1e-3f);
-      col[i * 3 + 0] = l.color.r;
-      col[i * 3 + 1] = l.color.g;
-      col[i * 3 + 2] = l.color.b;
+    for (int i = 0; i < pointCount; ++i) {
+      const PointLight& l = points[i];
+      const float reach = radius + l.range;
+      const glm::vec3 d = l.position - centre;
+      if (glm::dot(d, d) > reach * reach) continue;
+      mask |= 1 << i;
+      const float range = std::max(l.range, 1e-3f);
+      pos[count * 4 + 0] = l.position.x;
+      pos[count * 4 + 1] = l.position.y;
+      pos[count * 4 + 2] = l.position.z;
+      pos[count * 4 + 3] = 1.0f / (range * range);
+      col[count * 3 + 0] = l.color.r;
+      col[count * 3 + 1] = l.color.g;
+      col[count * 3 + 2] = l.color.b;
+      ++count;
     }
+    if (mask == p.lightMask) return;
+    p.lightMask = mask;
     if (count > 0) {
       glUniform4fv(p.u[kPointPos], count, pos);
       glUniform3fv(p.u[kPointColor], count, col);
@@ -406,6 +453,12 @@ struct GlRenderer::Impl {
     const glm::mat3 nm = glm::inverseTranspose(glm::mat3(d.model));
     glUniformMatrix3fv(p.u[kNormalMat], 1, GL_FALSE, glm::value_ptr(nm));
     glUniform1i(p.u[kShape], 0);
+    if (d.material.kind == MaterialKind::Lit && &p != &meshGlow) {
+      const glm::vec3 centre(d.model * glm::vec4(m->boundsCenter, 1.0f));
+      const float scale = std::max({glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
+                                    glm::length(glm::vec3(d.model[2]))});
+      SetLightsFor(p, centre, m->boundsRadius * scale);
+    }
     SetCull(d.material.doubleSided);
     glBindVertexArray(m->vao);
     if (m->indexed) {
@@ -467,20 +520,16 @@ struct GlRenderer::Impl {
     return &fonts[id < fonts.size() ? id : 0];
   }
 
-  void PushBatch(std::vector<Batch>& batches, std::uint32_t quadIndex, GLuint atlas) {
+  // Adds one quad to the last batch when it uses the same program and texture.
+  void PushBatch(std::vector<Batch>& batches, std::uint32_t quadIndex, GLuint atlas, int program) {
     if (!batches.empty()) {
       Batch& b = batches.back();
-      if (b.firstQuad + b.quadCount == quadIndex && (b.atlas == atlas || atlas == 0)) {
-        ++b.quadCount;
-        return;
-      }
-      if (b.firstQuad + b.quadCount == quadIndex && b.atlas == 0) {
-        b.atlas = atlas;
+      if (b.firstQuad + b.quadCount == quadIndex && b.atlas == atlas && b.program == program) {
         ++b.quadCount;
         return;
       }
     }
-    batches.push_back({quadIndex, 1, atlas});
+    batches.push_back({quadIndex, 1, atlas, program});
   }
 
   void BuildUiQuad(const UIQuad& q) {
@@ -495,7 +544,7 @@ struct GlRenderer::Impl {
     v.half = half;
     PackColor(q.color, v.color);
     PackColor(q.outlineColor, v.color2);
-    v.params = {static_cast<float>(q.shape), q.cornerRadiusPx, q.softnessPx, q.outlinePx};
+    v.params = {BoxKind(q.shape), q.cornerRadiusPx, q.softnessPx, q.outlinePx};
     v.clip = q.clip.Enabled() ? glm::vec4(q.clip.min, q.clip.size) : glm::vec4(0.0f);
     const glm::vec2 corners[4] = {{-ext.x, -ext.y}, {ext.x, -ext.y}, {ext.x, ext.y}, {-ext.x, ext.y}};
     for (const glm::vec2& l : corners) {
@@ -539,12 +588,11 @@ struct GlRenderer::Impl {
       }
       const float pxPerBake = t.pixelSize * scale / font.BakePixelHeight();
       const float outline = std::min(t.outlinePx * scale, maxOutline * pxPerBake - 1.0f);
-      v.params = {static_cast<float>(kTextGlyph), pxPerAtlasUnit * pxPerBake, 0.0f,
-                  std::max(0.0f, outline)};
+      v.params = {0.0f, pxPerAtlasUnit * pxPerBake, 0.0f, std::max(0.0f, outline)};
       const glm::vec2 pos[4] = {{mn.x, mn.y}, {mx.x, mn.y}, {mx.x, mx.y}, {mn.x, mx.y}};
       const glm::vec2 uv[4] = {{g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMin.y},
                                {g.uvMax.x, g.uvMax.y}, {g.uvMin.x, g.uvMax.y}};
-      PushBatch(uiBatches, static_cast<std::uint32_t>(uiVerts.size() / 4), fe->texture);
+      PushBatch(uiBatches, static_cast<std::uint32_t>(uiVerts.size() / 4), fe->texture, kUiText);
       for (int k = 0; k < 4; ++k) {
         v.pos = pos[k];
         v.uv = uv[k];
@@ -568,7 +616,7 @@ struct GlRenderer::Impl {
       const glm::vec2 pos[4] = {{mn.x, mn.y}, {mx.x, mn.y}, {mx.x, mx.y}, {mn.x, mx.y}};
       const glm::vec2 uv[4] = {{g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMin.y},
                                {g.uvMax.x, g.uvMax.y}, {g.uvMin.x, g.uvMax.y}};
-      PushBatch(textBatches, static_cast<std::uint32_t>(textVerts.size() / 4), fe->texture);
+      PushBatch(textBatches, static_cast<std::uint32_t>(textVerts.size() / 4), fe->texture, 0);
       for (int k = 0; k < 4; ++k) {
         v.pos = glm::vec3(t.model * glm::vec4(pos[k], 0.0f, 1.0f));
         v.uv = uv[k];
@@ -577,17 +625,30 @@ struct GlRenderer::Impl {
     });
   }
 
-  void DrawBatches(const std::vector<Batch>& batches, const Program& p) {
+  // Draws quad batches; `programs` is indexed by each batch's program (nullptr: one program).
+  void DrawBatches(const std::vector<Batch>& batches, const Program* programs) {
+    GLuint bound = ~0u;
     for (const Batch& b : batches) {
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, b.atlas ? b.atlas : (fonts.empty() ? 0 : fonts[0].texture));
+      if (programs) {
+        const Program& p = programs[b.program];
+        if (current != &p) {
+          Use(p);
+          glUniform2f(p.u[kInvViewport], 1.0f / static_cast<float>(width),
+                      1.0f / static_cast<float>(height));
+          glUniform1i(p.u[kAtlas], 0);
+        }
+      }
+      if (b.atlas != bound) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, b.atlas);
+        bound = b.atlas;
+      }
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(static_cast<std::uintptr_t>(b.firstQuad) * 6 *
                                                    sizeof(std::uint32_t)));
       ++stats.drawCalls;
       stats.triangles += static_cast<int>(b.quadCount * 2);
     }
-    (void)p;
   }
 
   void Fullscreen() {
@@ -596,22 +657,30 @@ struct GlRenderer::Impl {
     ++stats.drawCalls;
   }
 
+  // Three small passes: the glowing things at quarter size, a wide horizontal blur, then the
+  // vertical blur plus the unblurred core. Few passes matter more than few texels here: each
+  // pass that reads the previous one has to wait for it to finish.
   void RenderGlow(const RenderList& list) {
-    // Level 0: glowing things at quarter size, hidden where solid geometry is in front of them.
-    glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[0][0]);
-    glViewport(0, 0, glowW[0], glowH[0]);
+    glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[kGlowRaw]);
+    glViewport(0, 0, glowW, glowH);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (const DrawItem& it : opaque)
-      if (!it.dynamic && list.meshes[it.index].material.glow <= 0.0f)
-        DrawItemScene(it, list, true);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glClearColor(0, 0, 0, 1);
+    if (list.glow.occlusion) {
+      // Solid geometry hides the glow behind it; costs a second pass over the opaque meshes.
+      glDepthMask(GL_TRUE);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      for (const DrawItem& it : opaque)
+        if (!it.dynamic && list.meshes[it.index].material.glow <= 0.0f)
+          DrawItemScene(it, list, true);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    } else {
+      glClear(GL_COLOR_BUFFER_BIT);
+      glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -620,31 +689,24 @@ struct GlRenderer::Impl {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     cullState = 0;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    // Blur each level, and feed each blurred level into the next smaller one.
     Use(blur);
     glUniform1i(blur.u[kTex], 0);
+    glUniform1i(blur.u[kGlow0], 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glowTex[kGlowRaw]);
     glActiveTexture(GL_TEXTURE0);
-    for (int l = 0; l < kGlowLevels; ++l) {
-      if (l > 0) {
-        Use(copy);
-        glUniform1i(copy.u[kTex], 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[l][0]);
-        glViewport(0, 0, glowW[l], glowH[l]);
-        glBindTexture(GL_TEXTURE_2D, glowTex[l - 1][0]);
-        Fullscreen();
-        Use(blur);
-      }
-      glViewport(0, 0, glowW[l], glowH[l]);
-      glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[l][1]);
-      glBindTexture(GL_TEXTURE_2D, glowTex[l][0]);
-      glUniform2f(blur.u[kStep], 1.0f / static_cast<float>(glowW[l]), 0.0f);
-      Fullscreen();
-      glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[l][0]);
-      glBindTexture(GL_TEXTURE_2D, glowTex[l][1]);
-      glUniform2f(blur.u[kStep], 0.0f, 1.0f / static_cast<float>(glowH[l]));
-      Fullscreen();
-    }
+    glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[kGlowWide]);
+    glBindTexture(GL_TEXTURE_2D, glowTex[kGlowRaw]);
+    glUniform2f(blur.u[kStep], 1.0f / static_cast<float>(glowW), 0.0f);
+    glUniform1f(blur.u[kIntensity], 0.0f);
+    Fullscreen();
+    glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[kGlowFinal]);
+    glBindTexture(GL_TEXTURE_2D, glowTex[kGlowWide]);
+    glUniform2f(blur.u[kStep], 0.0f, 1.0f / static_cast<float>(glowH));
+    glUniform1f(blur.u[kIntensity], 0.45f);  // how much of the sharp core to keep
+    Fullscreen();
   }
 
   void Composite(const RenderList& list, bool withGlow) {
@@ -655,13 +717,9 @@ struct GlRenderer::Impl {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_SRC_ALPHA);
     Use(composite);
-    for (int l = 0; l < kGlowLevels; ++l) {
-      glActiveTexture(GL_TEXTURE0 + l);
-      glBindTexture(GL_TEXTURE_2D, glowTex[l][0]);
-    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, glowTex[kGlowFinal]);
     glUniform1i(composite.u[kGlow0], 0);
-    glUniform1i(composite.u[kGlow1], 1);
-    glUniform1i(composite.u[kGlow2], 2);
     glUniform1f(composite.u[kIntensity], withGlow ? list.glow.intensity : 0.0f);
     glUniform1f(composite.u[kVignette], std::clamp(list.glow.vignette, 0.0f, 1.0f));
     glUniform1f(composite.u[kAspect], static_cast<float>(width) / static_cast<float>(height));
@@ -694,16 +752,17 @@ bool GlRenderer::Init() {
                      {kSceneFragment});
   ok &= BuildProgram(r.meshGlow, "mesh glow", "#define GLOW 1\n", {kSceneCommon, kMeshVertex},
                      {kSceneFragment});
-  ok &= BuildProgram(r.dyn[0], "dynamic", "", {kSceneCommon, kDynamicVertex}, {kSceneFragment});
-  ok &= BuildProgram(r.dyn[1], "dynamic molten", "#define MOLTEN 1\n",
-                     {kSceneCommon, kDynamicVertex}, {kSceneFragment});
-  ok &= BuildProgram(r.dynGlow, "dynamic glow", "#define GLOW 1\n", {kSceneCommon, kDynamicVertex},
+  ok &= BuildProgram(r.dyn[0], "dynamic", "#define DYNAMIC 1\n", {kSceneCommon, kDynamicVertex},
                      {kSceneFragment});
+  ok &= BuildProgram(r.dyn[1], "dynamic molten", "#define DYNAMIC 1\n#define MOLTEN 1\n",
+                     {kSceneCommon, kDynamicVertex}, {kSceneFragment});
+  ok &= BuildProgram(r.dynGlow, "dynamic glow", "#define DYNAMIC 1\n#define GLOW 1\n",
+                     {kSceneCommon, kDynamicVertex}, {kSceneFragment});
   ok &= BuildProgram(r.blur, "blur", "", {kFullscreenVertex}, {kBlurFragment});
-  ok &= BuildProgram(r.copy, "copy", "", {kFullscreenVertex}, {kCopyFragment});
   ok &= BuildProgram(r.composite, "composite", "", {kFullscreenVertex}, {kCompositeFragment});
   ok &= BuildProgram(r.worldText, "world text", "", {kWorldTextVertex}, {kWorldTextFragment});
-  ok &= BuildProgram(r.ui, "ui", "", {kUiVertex}, {kUiFragment});
+  for (int i = 0; i < kUiPrograms; ++i)
+    ok &= BuildProgram(r.ui[i], "ui", kUiDefines[i], {kUiVertex}, {kUiFragment});
   if (!ok) {
     Shutdown();
     return false;
@@ -783,8 +842,9 @@ bool GlRenderer::Init() {
 void GlRenderer::Shutdown() {
   Impl& r = *impl_;
   Program* programs[] = {&r.mesh[0], &r.mesh[1], &r.meshGlow, &r.dyn[0], &r.dyn[1], &r.dynGlow,
-                         &r.blur, &r.copy, &r.composite, &r.worldText, &r.ui};
+                         &r.blur, &r.composite, &r.worldText};
   for (Program* p : programs) FreeProgram(*p);
+  for (Program& p : r.ui) FreeProgram(p);
   for (GpuMesh& m : r.meshes) {
     if (!m.alive) continue;
     glDeleteVertexArrays(1, &m.vao);
@@ -814,7 +874,7 @@ void GlRenderer::Resize(int width, int height) {
   Impl& r = *impl_;
   width = std::max(1, width);
   height = std::max(1, height);
-  if (width == r.width && height == r.height && r.glowTex[0][0]) return;
+  if (width == r.width && height == r.height && r.glowTex[kGlowRaw]) return;
   r.width = width;
   r.height = height;
   if (r.initialized) r.BuildGlow();
@@ -927,16 +987,7 @@ void GlRenderer::Render(const RenderList& list) {
   r.current = nullptr;
   r.cullState = -1;
 
-  glBindFramebuffer(GL_FRAMEBUFFER, r.target);
-  glViewport(0, 0, r.width, r.height);
   glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
-  const glm::vec4& cc = list.camera.clearColor;
-  glClearColor(cc.r, cc.g, cc.b, cc.a);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  // The target keeps the clear alpha: blended draws must not punch holes into a window.
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   glFrontFace(GL_CCW);
   glCullFace(GL_BACK);
 
@@ -1015,8 +1066,26 @@ void GlRenderer::Render(const RenderList& list) {
            static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)));
   }
 
+  r.pointCount = std::min<int>(static_cast<int>(list.pointLights.size()), RenderList::kMaxPointLights);
+  for (int i = 0; i < r.pointCount; ++i) r.points[i] = list.pointLights[static_cast<std::size_t>(i)];
   for (const Program* p : {&r.mesh[0], &r.mesh[1], &r.meshGlow, &r.dyn[0], &r.dyn[1], &r.dynGlow})
     r.SetFrameUniforms(*p, list);
+
+  // The glow chain goes first: its small passes read each other's results, and a tiled
+  // rasteriser has to finish a pass before it can be read. Done before the main pass, those waits
+  // are short and the big main pass is drawn in one go afterwards.
+  const bool glowOn = list.glow.enabled && list.glow.intensity > 0.0f && !r.glowing.empty();
+  if (glowOn) r.RenderGlow(list);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, r.target);
+  glViewport(0, 0, r.width, r.height);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  const glm::vec4& cc = list.camera.clearColor;
+  glClearColor(cc.r, cc.g, cc.b, cc.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // The target keeps the clear alpha: blended draws must not punch holes into a window.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 
   // Opaque, then emissive (both write depth), then blended back to front without writing depth.
   glEnable(GL_DEPTH_TEST);
@@ -1062,13 +1131,11 @@ void GlRenderer::Render(const RenderList& list) {
     r.cullState = 0;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    r.DrawBatches(r.textBatches, r.worldText);
+    r.DrawBatches(r.textBatches, nullptr);
   }
   glDepthMask(GL_TRUE);
 
-  // Glow, vignette.
-  const bool glowOn = list.glow.enabled && list.glow.intensity > 0.0f && !r.glowing.empty();
-  if (glowOn) r.RenderGlow(list);
+  // Glow on top of the scene, vignette.
   if (glowOn || list.glow.vignette > 0.0f) r.Composite(list, glowOn);
 
   // UI: pixels from the lower left, in order, no depth.
@@ -1086,7 +1153,8 @@ void GlRenderer::Render(const RenderList& list) {
     if (it.seq < quadCount) {
       const UIQuad& q = list.uiQuads[it.seq];
       if (q.size.x <= 0.0f || q.size.y <= 0.0f) continue;
-      r.PushBatch(r.uiBatches, static_cast<std::uint32_t>(r.uiVerts.size() / 4), 0);
+      r.PushBatch(r.uiBatches, static_cast<std::uint32_t>(r.uiVerts.size() / 4), 0,
+                  UiProgramFor(q.shape));
       r.BuildUiQuad(q);
     } else {
       r.BuildUiText(list, list.uiTexts[it.seq - quadCount]);
@@ -1106,10 +1174,7 @@ void GlRenderer::Render(const RenderList& list) {
     glBindBuffer(GL_ARRAY_BUFFER, r.uiVbo);
     Upload(GL_ARRAY_BUFFER, r.uiVboBytes, r.uiVerts.data(),
            static_cast<GLsizeiptr>(r.uiVerts.size() * sizeof(UiVertex)));
-    r.Use(r.ui);
-    glUniform2f(r.ui.u[kInvViewport], 1.0f / static_cast<float>(r.width),
-                1.0f / static_cast<float>(r.height));
-    glUniform1i(r.ui.u[kAtlas], 0);
+    r.current = nullptr;
     r.DrawBatches(r.uiBatches, r.ui);
   }
 

@@ -35,7 +35,7 @@ uniform float uLit;
 uniform vec3 uLightDir;   // the way light travels, normalised
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec4 uPointPos[8];  // xyz position, w = 1/range
+uniform vec4 uPointPos[8];  // xyz position, w = 1/range^2
 uniform vec3 uPointColor[8];
 uniform int uPointCount;
 void main() {
@@ -53,16 +53,22 @@ void main() {
     vec3 light = uAmbient * (0.65 + 0.35 * n.y) + uLightColor * sun;
     for (int i = 0; i < 8; ++i) {
       if (i >= uPointCount) break;
+      // Smooth falloff to zero at the range, from the squared distance (no square root).
       vec3 d = uPointPos[i].xyz - wp.xyz;
-      float dist = length(d);
-      float att = clamp(1.0 - dist * uPointPos[i].w, 0.0, 1.0);
+      float d2 = dot(d, d);
+      float att = clamp(1.0 - d2 * uPointPos[i].w, 0.0, 1.0);
       att *= att;
-      float facing = clamp(dot(n, d / max(dist, 1e-4)) * 0.7 + 0.3, 0.0, 1.0);
+      float facing = clamp(dot(n, d) * inversesqrt(max(d2, 1e-8)) * 0.7 + 0.3, 0.0, 1.0);
       light += uPointColor[i] * (att * facing);
     }
+    // A faint sheen on the sun side; the power by squaring keeps it cheap.
     vec3 v = normalize(uCamPos - wp.xyz);
     vec3 h = normalize(v - uLightDir);
-    float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.18 * step(0.0, ndl);
+    float spec = max(dot(n, h), 0.0);
+    spec *= spec;
+    spec *= spec;
+    spec *= spec;
+    spec *= spec * 0.18 * step(0.0, ndl);
     c = base.rgb * light + uLightColor * spec;
   }
 #endif
@@ -86,7 +92,7 @@ void main() {
 }
 )";
 
-// One fragment shader for meshes and per-frame geometry; variants: MOLTEN, GLOW.
+// One fragment shader for meshes and per-frame geometry; variants: DYNAMIC, MOLTEN, GLOW.
 inline constexpr const char* kSceneFragment = R"(
 in vec4 vColor;
 in vec3 vEmit;
@@ -127,7 +133,11 @@ float Molten(vec2 uv) {
 #endif
 
 void main() {
+#ifdef DYNAMIC
   float mask = ShapeMask();
+#else
+  float mask = 1.0;  // meshes have no uv shape
+#endif
   float alpha = vColor.a * mask;
 #ifdef GLOW
   vec3 g = (vColor.rgb * uGlowFromColor + vEmit) * (uGlow * alpha);
@@ -157,41 +167,39 @@ void main() {
 }
 )";
 
-// Separable 9-tap Gaussian folded into 5 bilinear fetches.
+// Wide separable Gaussian (sigma of 4 texels, cut at +-8) from 9 bilinear fetches, plus
+// uIntensity times the unblurred glow (uGlow0) so small hot things keep a bright core.
 inline constexpr const char* kBlurFragment = R"(
 in vec2 vUv;
 uniform sampler2D uTex;
+uniform sampler2D uGlow0;
 uniform vec2 uStep;
+uniform float uIntensity;
 out vec4 oColor;
 void main() {
-  vec3 c = texture(uTex, vUv).rgb * 0.2270270;
-  c += (texture(uTex, vUv + uStep * 1.3846154).rgb + texture(uTex, vUv - uStep * 1.3846154).rgb) * 0.3162162;
-  c += (texture(uTex, vUv + uStep * 3.2307692).rgb + texture(uTex, vUv - uStep * 3.2307692).rgb) * 0.0702703;
+  // Pairs of taps merged into one bilinear fetch each: offsets and weights of the pairs.
+  const float o1 = 1.4766, o2 = 3.4455, o3 = 5.4149, o4 = 7.3849;
+  const float w0 = 0.1031, w1 = 0.1910, w2 = 0.1404, w3 = 0.0807, w4 = 0.0363;
+  vec3 c = texture(uTex, vUv).rgb * w0;
+  c += (texture(uTex, vUv + uStep * o1).rgb + texture(uTex, vUv - uStep * o1).rgb) * w1;
+  c += (texture(uTex, vUv + uStep * o2).rgb + texture(uTex, vUv - uStep * o2).rgb) * w2;
+  c += (texture(uTex, vUv + uStep * o3).rgb + texture(uTex, vUv - uStep * o3).rgb) * w3;
+  c += (texture(uTex, vUv + uStep * o4).rgb + texture(uTex, vUv - uStep * o4).rgb) * w4;
+  if (uIntensity > 0.0) c = c * 1.5 + texture(uGlow0, vUv).rgb * uIntensity;
   oColor = vec4(c, 1.0);
 }
 )";
 
-// Halves a glow level with one bilinear fetch over each 2x2 block.
-inline constexpr const char* kCopyFragment = R"(
-in vec2 vUv;
-uniform sampler2D uTex;
-out vec4 oColor;
-void main() { oColor = vec4(texture(uTex, vUv).rgb, 1.0); }
-)";
-
-// Adds the glow levels and darkens the corners in one blend: dst * alpha + glow.
+// Adds the glow and darkens the corners in one blend: dst * alpha + glow.
 inline constexpr const char* kCompositeFragment = R"(
 in vec2 vUv;
 uniform sampler2D uGlow0;
-uniform sampler2D uGlow1;
-uniform sampler2D uGlow2;
 uniform float uIntensity;
 uniform float uVignette;
 uniform float uAspect;
 out vec4 oColor;
 void main() {
-  vec3 g = texture(uGlow0, vUv).rgb * 0.6 + texture(uGlow1, vUv).rgb * 0.5 +
-           texture(uGlow2, vUv).rgb * 0.55;
+  vec3 g = texture(uGlow0, vUv).rgb;
   vec2 q = (vUv - 0.5) * vec2(uAspect, 1.0) * 1.35;
   float keep = 1.0 - uVignette * smoothstep(0.3, 0.95, dot(q, q));
   oColor = vec4(g * uIntensity, keep);
@@ -373,49 +381,48 @@ float Star(vec2 p, float R) {
   return side < 0.0 ? -d : d;
 }
 
+// One program per shape family (SHAPE_BOX, SHAPE_COIN, ...): a software rasteriser runs every
+// branch of a per-pixel switch, so each program holds only its own shape.
 void main() {
   if (vClip.z > 0.0) {
     vec2 lo = vClip.xy, hi = vClip.xy + vClip.zw;
     if (vPix.x < lo.x || vPix.y < lo.y || vPix.x > hi.x || vPix.y > hi.y) discard;
   }
-  int shape = int(vParams.x + 0.5);
   float soft = vParams.z;
   float outline = vParams.w;
   vec2 p = vLocal;
   float R = min(vHalf.x, vHalf.y);
   vec4 c;
-  if (shape == 15) {  // text glyph from the distance atlas
-    float d = (texture(uAtlas, vUv).r - 0.50196) * vParams.y;  // pixels, positive inside
-    float fill = clamp(d + 0.5, 0.0, 1.0);
-    if (outline > 0.0) {
-      float ring = clamp(d + outline + 0.5, 0.0, 1.0);
-      c = mix(Premul(vColor2) * ring, Premul(vColor), fill);
-    } else {
-      c = Premul(vColor) * fill;
-    }
-  } else if (shape == 0) {
-    c = FillOutline(Box(p, vHalf, 0.0), soft, outline);
-  } else if (shape == 1) {
-    c = FillOutline(Box(p, vHalf, min(vParams.y, R)), soft, outline);
-  } else if (shape == 2) {
-    c = FillOutline(length(p) - R, soft, outline);
-  } else if (shape == 3) {
-    c = Coin(p, R);
-  } else if (shape == 4) {
-    c = Premul(vColor) * CoverApprox(Gear(p, R), soft);
-  } else if (shape == 5) {
-    c = Premul(vColor) * CoverApprox(Vibration(p, R), soft);
-  } else if (shape == 6) {
-    c = Premul(vColor) * CoverApprox(Note(p, R), soft);
-  } else if (shape == 7) {
-    c = FillOutline(Star(p, R), soft, outline);
-  } else {  // spark: four thin points and a soft halo
-    vec2 q = abs(p) / R;
-    float f = sqrt(q.x) + sqrt(q.y) - 1.0;
-    float core = clamp(0.5 - f / max(fwidth(f), 1e-3), 0.0, 1.0);
-    float halo = exp(-dot(q, q) * 10.0) * 0.6;
-    c = Premul(vColor) * max(core, halo);
+#if defined(SHAPE_TEXT)
+  float d = (texture(uAtlas, vUv).r - 0.50196) * vParams.y;  // pixels, positive inside
+  float fill = clamp(d + 0.5, 0.0, 1.0);
+  if (outline > 0.0) {
+    float ring = clamp(d + outline + 0.5, 0.0, 1.0);
+    c = mix(Premul(vColor2) * ring, Premul(vColor), fill);
+  } else {
+    c = Premul(vColor) * fill;
   }
+#elif defined(SHAPE_BOX)
+  // Rect (radius 0), rounded rect, circle (radius = half the shorter side).
+  float d = vParams.x > 1.5 ? length(p) - R : Box(p, vHalf, vParams.x > 0.5 ? min(vParams.y, R) : 0.0);
+  c = FillOutline(d, soft, outline);
+#elif defined(SHAPE_COIN)
+  c = Coin(p, R);
+#elif defined(SHAPE_GEAR)
+  c = Premul(vColor) * CoverApprox(Gear(p, R), soft);
+#elif defined(SHAPE_VIBRATION)
+  c = Premul(vColor) * CoverApprox(Vibration(p, R), soft);
+#elif defined(SHAPE_MUSIC)
+  c = Premul(vColor) * CoverApprox(Note(p, R), soft);
+#elif defined(SHAPE_STAR)
+  c = FillOutline(Star(p, R), soft, outline);
+#else  // spark: four thin points and a soft halo
+  vec2 q = abs(p) / R;
+  float f = sqrt(q.x) + sqrt(q.y) - 1.0;
+  float core = clamp(0.5 - f / max(fwidth(f), 1e-3), 0.0, 1.0);
+  float halo = exp(-dot(q, q) * 10.0) * 0.6;
+  c = Premul(vColor) * max(core, halo);
+#endif
   if (c.a < 0.002) discard;
   oColor = c;
 }

@@ -103,6 +103,9 @@ struct GlowSettings {
   bool enabled = true;
   float intensity = 1.0f;  // how bright the halo adds on top of the scene
   float vignette = 0.0f;   // 0..1 darkening towards the screen corners, applied with the glow
+  // Let opaque meshes hide the glow of things behind them. Off by default: it draws the opaque
+  // meshes a second time, and from the game's high camera little glow is ever hidden.
+  bool occlusion = false;
 };
 
 // ---------------------------------------------------------------------------------------------
