@@ -96,22 +96,45 @@ void Canvas::UpdateRoot() {
   Transform& t = GetTransform();
   glm::vec3 pos(0.0f, 0.0f, planeDistance);
   glm::quat rot(1.0f, 0.0f, 0.0f, 0.0f);
-  if (Camera* cam = MappingCamera()) {
+  Camera* mapping = MappingCamera();
+  if (mapping && &mapping->GetTransform() != &t && mapping->GetTransform().IsChildOf(t)) {
+    // A camera inside its own canvas (a UI root that carries its camera with it) would chase the
+    // canvas it places for ever; here the canvas stays and the camera is put planeDistance
+    // behind it, facing it, at unit world scale.
+    ApplyRootScale(t);
+    Transform& ct = mapping->GetTransform();
+    ct.SetRotation(t.Rotation());
+    ct.SetPosition(t.Position() - t.Rotation() * glm::vec3(0.0f, 0.0f, planeDistance));
+    if (const Transform* p = ct.Parent()) {
+      const glm::vec3 ps = p->LossyScale();
+      const auto inv = [](float a) { return a != 0 ? 1.0f / a : 1.0f; };
+      ct.SetLocalScale({inv(ps.x), inv(ps.y), inv(ps.z)});
+    }
+    ApplyRootRect();
+    return;
+  }
+  if (Camera* cam = mapping) {
     const Transform& ct = cam->GetTransform();
     rot = ct.Rotation();
     pos = ct.Position() + rot * glm::vec3(0.0f, 0.0f, planeDistance);
   }
+  t.SetPosition(pos);
+  t.SetRotation(rot);
+  ApplyRootScale(t);
+  ApplyRootRect();
+}
+
+void Canvas::ApplyRootScale(Transform& t) {
   if (t.Parent()) {
-    t.SetPosition(pos);
-    t.SetRotation(rot);
     const glm::vec3 ps = t.Parent()->LossyScale();
     const auto div = [](float a, float b) { return b != 0 ? a / b : a; };
     t.SetLocalScale({div(kWorldScale, ps.x), div(kWorldScale, ps.y), div(kWorldScale, ps.z)});
   } else {
-    t.SetLocalPosition(pos);
-    t.SetLocalRotation(rot);
     t.SetLocalScale(glm::vec3(kWorldScale));
   }
+}
+
+void Canvas::ApplyRootRect() {
   if (RectTransform* rt = GetComponent<RectTransform>()) {
     // Kept in the fields too, so code reading them sees the rect the canvas uses.
     rt->anchorMin = rt->anchorMax = glm::vec2(0.5f);

@@ -56,6 +56,8 @@ class Canvas : public Component {
 
   // Places the root in the world (screen-space modes) and sizes the root rect. The UI layout
   // pass calls it every frame; the mapping functions call it too, so they are always current.
+  // A camera-space canvas whose camera sits below it in the hierarchy keeps its own place and
+  // puts the camera planeDistance behind it instead.
   void UpdateRoot();
 
   // Reference pixels of the root's space (origin at the screen centre) to screen pixels and back.
@@ -86,6 +88,9 @@ class Canvas : public Component {
   void OnDestroy() override;
 
  private:
+  void ApplyRootScale(Transform& t);
+  void ApplyRootRect();
+
   std::uint64_t sequence_ = 0;
 };
 
