@@ -2,8 +2,25 @@
 #include "game/core/GameManager.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/RectTransform.h"
+#include "game/framework/DeviceInfo.h"
+#include "game/framework/Extend.h"
+#include "game/framework/ResourceCollection.h"
+#include "game/ui/UIManager.h"
 
 namespace ORVEX::Manager {
+
+void GameManager::OnStart() {
+  ORVEX::UIFramework::UIManager::Instance().Initialize();
+  ResourceCollection::Instance().Load();
+  // Near-square screens (ads at 5:4, tablets around 4:3) leave too little height for the large
+  // controls laid out for a tall phone.
+  const DeviceInfo::DeviceType device = DeviceInfo::CurrentDevice();
+  if (device != DeviceInfo::DeviceType::Ads && device != DeviceInfo::DeviceType::iPad) return;
+  Extend::Log(Extend::Colorful(Extend::Size("UI适配", 20), Extend::Green));
+  for (engine::RectTransform* rect : ORVEX::UIFramework::UIManager::Instance().MatchableColleation())
+    if (rect) rect->GetTransform().SetLocalScale(glm::vec3(0.8f));  // set, not multiplied
+}
 
 void GameManager::Switch(GameState next) {
   if (next == GameState::Fail && state == GameState::Ready) return;

@@ -31,8 +31,10 @@ class GameManager : public MonoSingleton<GameManager> {
   size_t ActionCount(GameState s) const;
 
  protected:
-  // The start-up sequence (UI, resource loading, screen adaptation) is added here with the UI.
-  void OnStart() override {}
+  // The start-up sequence: builds the UI, starts the ordered resource loading and scales the
+  // matchable UI down on near-square screens. The frame loop must have started before (the
+  // settings panel registers with it while the UI is built).
+  void OnStart() override;
 
  private:
   GameState lastState_ = GameState::None;

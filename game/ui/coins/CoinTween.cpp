@@ -8,7 +8,15 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/ui/coins/VeskTweenExtension.h"
 
-void CoinTween::OnCreate() { image_ = GetComponent<engine::Image>(); }
+void CoinTween::OnCreate() {
+  image_ = GetComponent<engine::Image>();
+  // Every flight resets the image to opaque white; the face colour the coin was made with is
+  // kept as the image's tint, so the coin stays gold and its fades keep that colour.
+  if (engine::Image* img = image_.Get()) {
+    const glm::vec4 face = img->color * img->Tint();
+    img->SetTint(glm::vec4(face.r, face.g, face.b, 1.0f));
+  }
+}
 
 engine::Transform* CoinTween::targetTrans() const {
   engine::SceneObject* o = target_.Get();

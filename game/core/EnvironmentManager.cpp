@@ -1,0 +1,9 @@
+// Registration of the persistent environment holder.
+#include "game/core/EnvironmentManager.h"
+
+#include "engine/reflect/TypeRegistry.h"
+
+EMBER_REGISTER(EnvironmentManager) {
+  engine::reflect::Register<ORVEX::Manager::EnvironmentManager, engine::Component>(
+      "EnvironmentManager", "ORVEX::Manager::EnvironmentManager");
+}
