@@ -466,6 +466,7 @@ bool Preferences::Save() {
   if (renamed) {
     fileSound_ = true;
     dirty_ = false;
+    if (savedHook_) savedHook_();
   }
   if (!ok) {
     if (!saveFailed_) Log::Warn("prefs: saving " + path_ + " failed: " + error);
@@ -483,6 +484,7 @@ bool Preferences::SaveIfDirty() {
 }
 
 void Preferences::ResetForTests() {
+  savedHook_ = nullptr;
   values_.clear();
   dir_.clear();
   path_.clear();

@@ -3,6 +3,7 @@
 // so a crash never leaves a torn file; the last good copy is kept as a backup.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ class Preferences {
   // Writes only when something changed since the last write; the world calls it once a frame.
   bool SaveIfDirty();
   bool Dirty() const { return dirty_; }
+  // Called after every write that replaced the file, e.g. so the browser copies it to its
+  // persistent storage. Empty for none.
+  void SetSavedHook(std::function<void()> hook) { savedHook_ = std::move(hook); }
 
   // Drops every value and the file binding (test isolation).
   void ResetForTests();
@@ -59,6 +63,7 @@ class Preferences {
   // so a full or broken disk does not cost a failed write every frame.
   bool saveFailed_ = false;
   bool backupWarned_ = false;
+  std::function<void()> savedHook_;
 };
 
 }  // namespace engine
