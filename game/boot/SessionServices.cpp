@@ -4,10 +4,14 @@
 #include <memory>
 
 #include "engine/audio/Audio.h"
+#include "engine/physics/Colliders.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/components/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/EventSystem.h"
 #include "game/boot/GameSession.h"
+#include "game/framework/Extend.h"
 
 namespace game {
 namespace {
@@ -20,6 +24,15 @@ std::unique_ptr<engine::EventSystem>& SessionEventSystem() {
 
 void SessionServices::Attach(GameSession& session) {
   engine::World& world = session.World();
+  // The render layer tells physics and the utilities what shape a mesh object has.
+  engine::MeshCollider::meshPoints = engine::MeshPointsOf;
+  Extend::meshBounds = [](const engine::SceneObject& obj, glm::vec3& size) {
+    const auto* r = obj.GetComponent<engine::MeshRenderer>();
+    if (!r) return false;
+    size = r->LocalBounds().Size();
+    return true;
+  };
+  engine::Camera::reducedMotion = session.Options().reducedMotion;
   // The event system first: it must see this frame's press before anything else reacts.
   SessionEventSystem() = std::make_unique<engine::EventSystem>(world);
   engine::Physics::Instance().Attach(world);
