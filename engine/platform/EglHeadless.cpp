@@ -1,4 +1,5 @@
-// Surfaceless EGL (falling back to the default display with a tiny pbuffer) plus an FBO.
+// Surfaceless EGL (falling back to an EGL device, then the default display with a tiny pbuffer)
+// plus an FBO.
 #include "engine/platform/EglHeadless.h"
 
 #include "engine/core/Log.h"
@@ -19,7 +20,7 @@ namespace engine {
 
 // A browser always has its canvas context; there is no headless mode there.
 EglHeadless::~EglHeadless() = default;
-bool EglHeadless::Create(int, int, int) { return Fail("no headless GL in the browser"); }
+bool EglHeadless::Create(int, int, int, bool) { return Fail("no headless GL in the browser"); }
 void EglHeadless::Destroy() {}
 bool EglHeadless::Resize(int, int) { return false; }
 bool EglHeadless::MakeCurrent() { return false; }
@@ -89,7 +90,7 @@ bool EglHeadless::Fail(const std::string& why) {
   return false;
 }
 
-bool EglHeadless::Create(int width, int height, int samples) {
+bool EglHeadless::Create(int width, int height, int samples, bool allowSurfaceless) {
   Destroy();
   error_.clear();
   if (width <= 0 || height <= 0) return Fail("framebuffer size must be positive");
@@ -97,7 +98,7 @@ bool EglHeadless::Create(int width, int height, int samples) {
   EGLDisplay display = EGL_NO_DISPLAY;
   bool surfaceless = false;
   const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  if (HasExtension(clientExts, "EGL_MESA_platform_surfaceless") &&
+  if (allowSurfaceless && HasExtension(clientExts, "EGL_MESA_platform_surfaceless") &&
       HasExtension(clientExts, "EGL_EXT_platform_base")) {
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -111,12 +112,29 @@ bool EglHeadless::Create(int width, int height, int samples) {
     surfaceless = false;
     display = EGL_NO_DISPLAY;
   }
+  // Next, a rendering device without any window system (headless servers, containers).
+  if (display == EGL_NO_DISPLAY && HasExtension(clientExts, "EGL_EXT_platform_device") &&
+      HasExtension(clientExts, "EGL_EXT_device_enumeration")) {
+    auto queryDevices =
+        reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    EGLDeviceEXT devices[8];
+    EGLint count = 0;
+    if (queryDevices && getPlatformDisplay && queryDevices(8, devices, &count)) {
+      for (EGLint i = 0; i < count && display == EGL_NO_DISPLAY; ++i) {
+        EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[i], nullptr);
+        if (d != EGL_NO_DISPLAY && eglInitialize(d, &major, &minor)) display = d;
+      }
+    }
+  }
   if (display == EGL_NO_DISPLAY) {
     display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
     if (display == EGL_NO_DISPLAY) return Fail("no EGL display");
     if (!eglInitialize(display, &major, &minor)) return Fail(EglErrorText("eglInitialize"));
   }
   display_ = display;
+  surfaceless_ = surfaceless;
   AddDisplayUser(display_);
 
   if (!eglBindAPI(EGL_OPENGL_ES_API)) return Fail(EglErrorText("eglBindAPI"));
@@ -225,6 +243,7 @@ void EglHeadless::Destroy() {
   if (RemoveDisplayUser(display_)) eglTerminate(display);
   display_ = context_ = surface_ = nullptr;
   width_ = height_ = 0;
+  surfaceless_ = false;
 }
 
 #endif

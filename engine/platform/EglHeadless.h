@@ -14,8 +14,12 @@ class EglHeadless {
 
   // Creates the context, makes it current on this thread and builds a `width`x`height`
   // framebuffer (RGBA8 colour + 24-bit depth + stencil, `samples` > 1 for multisampling).
+  // The surfaceless platform is tried first unless `allowSurfaceless` is false; then an EGL
+  // device, then the default display (with a 1x1 pbuffer where contexts need a surface).
   // On failure logs why, and returns false.
-  bool Create(int width, int height, int samples = 0);
+  bool Create(int width, int height, int samples = 0, bool allowSurfaceless = true);
+  // True when the context runs on the surfaceless platform (no pbuffer).
+  bool Surfaceless() const { return surfaceless_; }
   void Destroy();
   bool IsValid() const { return context_ != nullptr; }
 
@@ -43,6 +47,7 @@ class EglHeadless {
   void* surface_ = nullptr;  // only for the pbuffer fallback
   unsigned fbo_ = 0, color_ = 0, depth_ = 0;
   int width_ = 0, height_ = 0, samples_ = 0;
+  bool surfaceless_ = false;
   std::string rendererName_;
   std::string error_;
 };

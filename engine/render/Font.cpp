@@ -292,7 +292,11 @@ void Font::Bake() const {
   if (glyphs_.empty()) return;
   // The distance search is costly (a few hundred ms for a full set), so glyphs are shared out
   // over a few threads; each writes its own disjoint atlas cells.
+#ifdef __EMSCRIPTEN__
+  const unsigned hw = 1;  // browsers without shared memory have no threads
+#else
   const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+#endif
   const unsigned workers = std::min<unsigned>(std::min(hw, 8u), static_cast<unsigned>(glyphs_.size()));
   const auto bakeRange = [this](std::size_t first, std::size_t step) {
     for (std::size_t i = first; i < glyphs_.size(); i += step) {

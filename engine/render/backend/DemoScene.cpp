@@ -124,7 +124,8 @@ MeshData MakeRockMesh(unsigned seed, const glm::vec4& color, int subdivisions) {
   for (std::size_t i = 0; i < v.size(); ++i) {
     // Identical positions get identical jitter, so the duplicated midpoints stay welded.
     const glm::ivec3 key = glm::ivec3(glm::round(v[i] * 1000.0f));
-    const auto h = static_cast<std::uint32_t>(key.x * 73856093 ^ key.y * 19349663 ^ key.z * 83492791);
+    const glm::uvec3 k(key);  // wrapping unsigned arithmetic for the hash
+    const std::uint32_t h = k.x * 73856093u ^ k.y * 19349663u ^ k.z * 83492791u;
     const float r = 0.78f + 0.34f * Rand01(h, seed);
     jittered[i] = v[i] * r * glm::vec3(1.0f, 0.72f, 1.0f);
   }

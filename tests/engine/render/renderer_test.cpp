@@ -295,5 +295,31 @@ TEST_F(RendererTest, MultisampledTargetIsResolvedForReadBack) {
   ASSERT_TRUE(context_->MakeCurrent());
 }
 
+TEST_F(RendererTest, FallbackDisplayRendersWhenSurfacelessIsNotUsed) {
+  engine::EglHeadless fallback;
+  if (!fallback.Create(24, 16, 0, /*allowSurfaceless=*/false)) {
+    ASSERT_TRUE(context_->MakeCurrent());
+    GTEST_SKIP() << "no EGL device or default display here: " << fallback.Error();
+  }
+  EXPECT_FALSE(fallback.Surfaceless());
+  {
+    engine::GlRenderer r;
+    ASSERT_TRUE(r.Init());
+    r.SetTargetFramebuffer(fallback.Framebuffer());
+    r.Resize(24, 16);
+    RenderList list;
+    list.camera.clearColor = kClear;
+    r.Render(list);
+    std::vector<std::uint8_t> px;
+    ASSERT_TRUE(r.ReadPixels(px));
+    Frame f{24, 16, px};
+    EXPECT_TRUE(f.Near(12, 8, kClearPx, 1)) << f.Describe(12, 8);
+    r.Shutdown();
+  }
+  fallback.Destroy();
+  ASSERT_TRUE(context_->MakeCurrent());
+  EXPECT_TRUE(context_->Surfaceless());
+}
+
 }  // namespace
 }  // namespace rendertest
