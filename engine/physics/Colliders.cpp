@@ -62,8 +62,7 @@ void MeshCollider::OnEnable() {
   Collider::OnEnable();
 }
 
-const std::vector<glm::vec3>& MeshCollider::LocalPoints() const {
-  if (loaded_) return local_;
+void MeshCollider::LoadPoints() const {
   loaded_ = true;
   ++version_;
   local_.clear();
@@ -76,7 +75,6 @@ const std::vector<glm::vec3>& MeshCollider::LocalPoints() const {
   }
   if (!convex && !local_.empty())
     Log::Warn("MeshCollider on '" + GameObject().Name() + "' is not convex; its convex hull is used");
-  return local_;
 }
 
 }  // namespace engine

@@ -72,10 +72,14 @@ class MeshCollider : public Collider {
   // Only convex solids are supported; a mesh marked otherwise is treated as its convex hull.
   bool convex = true;
 
-  // Set by the render layer: fills `out` with the local vertices of the object's mesh.
+  // Set by the render layer: fills `out` with the local vertices of the object's mesh. Called
+  // during a physics step, so it must not add or remove colliders.
   static std::function<bool(const SceneObject&, std::vector<glm::vec3>& out)> meshPoints;
 
-  const std::vector<glm::vec3>& LocalPoints() const;
+  const std::vector<glm::vec3>& LocalPoints() const {
+    if (!loaded_) LoadPoints();
+    return local_;
+  }
   void RefreshPoints() { loaded_ = false; }
   // Grows whenever the points are read again, so the physics system knows to rebuild the shape.
   std::uint64_t PointsVersion() const { return version_; }
@@ -84,6 +88,8 @@ class MeshCollider : public Collider {
   void OnEnable() override;
 
  private:
+  void LoadPoints() const;
+
   mutable std::vector<glm::vec3> local_;
   mutable bool loaded_ = false;
   mutable std::uint64_t version_ = 0;

@@ -2,13 +2,19 @@
 // world shapes, a sort-and-sweep broadphase along the axis where the colliders spread most, and
 // the sorted list of overlapping pairs of the last step; a step allocates nothing once warm.
 //
-// Shapes are rebuilt only when something they depend on changed: the local values of every
-// transform up the object's chain (compared exactly), the collider's own size fields, or the
-// mesh points. A pair of unchanged colliders keeps last step's answer without a narrow test.
+// Shapes are rebuilt only when something they depend on changed: the local values of the
+// object's transform or of any transform above it (compared exactly), the collider's own fields,
+// or the mesh points. Transforms above colliders are shared nodes checked once a step, so a level
+// root with 500 obstacles under it costs one check, not 500. A pair of unchanged colliders keeps
+// last step's answer without a narrow test.
+//
+// The change check reads every collider every step, so its memory is what the step costs: the
+// per-collider record is two cache lines, and the colliders' own memory is fetched ahead.
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -16,46 +22,104 @@
 namespace engine {
 namespace {
 
-constexpr int kLinks = 4;                  // transform chain levels remembered for change checks
-constexpr std::uint8_t kDeepChain = 0xff;  // deeper chains are rebuilt every step
-
-struct Link {
-  const Transform* t = nullptr;
-  glm::vec3 position{0.0f};
-  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 scale{1.0f};
-};
+constexpr int kMaxAncestors = 3;  // transforms above a collider that are watched as nodes
+constexpr std::uint16_t kNoNode = 0;  // node 0 never changes: it stands for "nothing above"
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
   return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
 }
 
+// Local values of a transform as last seen; compared bit for bit.
+struct Snapshot {
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+  const Transform* parent = nullptr;
+
+  static Snapshot Of(const Transform& t) { return Snapshot{t.LocalPosition(), t.LocalRotation(), t.LocalScale(), t.Parent()}; }
+  // True (and updated) when `t` differs from the snapshot.
+  bool Update(const Transform& t);
+};
+
+// Bitwise comparisons without branches: the change check runs for every collider every step.
+inline std::uint64_t Bits64(const void* p, std::size_t offset) {
+  std::uint64_t v;
+  std::memcpy(&v, static_cast<const char*>(p) + offset, sizeof v);
+  return v;
+}
+inline std::uint32_t Bits32(const void* p, std::size_t offset) {
+  std::uint32_t v;
+  std::memcpy(&v, static_cast<const char*>(p) + offset, sizeof v);
+  return v;
+}
+inline bool Differs(const glm::vec3& a, const glm::vec3& b) {
+  return ((Bits64(&a, 0) ^ Bits64(&b, 0)) | (Bits32(&a, 8) ^ Bits32(&b, 8))) != 0;
+}
+inline bool Differs(const glm::quat& a, const glm::quat& b) {
+  return ((Bits64(&a, 0) ^ Bits64(&b, 0)) | (Bits64(&a, 8) ^ Bits64(&b, 8))) != 0;
+}
+
+inline float OnAxis(const glm::vec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+inline bool Snapshot::Update(const Transform& t) {
+  const bool differs = Differs(t.LocalPosition(), position) | Differs(t.LocalRotation(), rotation) |
+                       Differs(t.LocalScale(), scale) | (t.Parent() != parent);
+  if (differs) *this = Of(t);
+  return differs;
+}
+
 }  // namespace
 
 struct Physics::State {
-  struct Entry {
-    Collider* collider = nullptr;  // null: a free slot
-    SceneObject* object = nullptr;
+  // What every step reads to see whether a collider changed.
+  struct alignas(64) Watch {
+    const Transform* transform = nullptr;
+    const Collider* collider = nullptr;  // null: a free slot
+    const SceneObject* object = nullptr;
+    Snapshot own;
+    union {
+      struct {
+        glm::vec3 param0;  // sphere: centre, box: centre
+        glm::vec3 param1;  // sphere: (radius, 0, 0), box: size
+      } solid;
+      struct {
+        const glm::vec3* points;
+        std::uint64_t version;
+      } hull;
+    };
     std::uint32_t id = 0;  // joining order: pair keys and delivery order
-    bool fresh = true;     // no shape built yet
-    bool changed = true;   // shape or filters changed in the current step
-    bool trigger = false;
     int layer = 0;
-    std::uint8_t depth = 0;
-    Link links[kLinks];
-    // The collider fields the shape was built from.
-    glm::vec3 param0{0.0f};
-    glm::vec3 param1{0.0f};
-    const glm::vec3* points = nullptr;
-    std::uint64_t pointsVersion = 0;
+    std::uint16_t ancestors[kMaxAncestors] = {kNoNode, kNoNode, kNoNode};
+    std::uint8_t ancestorCount = 0;
+    bool deep = false;     // more levels above than are watched: rebuilt every step
+    bool fresh = true;     // no shape built yet
+    bool changed = true;   // shape, trigger flag or layer changed in the current step
+    bool trigger = false;
+
+    Watch() : solid{glm::vec3(0.0f), glm::vec3(0.0f)} {}
+  };
+  static_assert(sizeof(Watch) == 128, "a collider's change record is two cache lines");
+  // The rest of a collider's record: read when its shape is rebuilt or one of its pairs tested.
+  struct Body {
+    Collider* collider = nullptr;
     geom::Pose pose;
     geom::Shape shape;
   };
+  // A transform above one or more colliders, checked once at the start of every step.
+  struct Node {
+    Ref<SceneObject> owner;  // the transform is read only while its object lives
+    const Transform* transform = nullptr;
+    Snapshot snap;
+    std::uint32_t refs = 0;  // 0: a free node
+  };
   // One per collider, kept sorted by the lower bound on the sweep axis.
   struct Item {
+    float lo = 0.0f, hi = 0.0f;  // the box on the sweep axis
     geom::Aabb box;
     std::uint32_t slot = 0;
     bool trigger = false;
+    bool empty = true;     // a hull without points: takes part in nothing
+    bool changed = true;   // copy of the record's flag for the sweep
   };
   struct Pair {
     std::uint64_t key = 0;
@@ -68,15 +132,145 @@ struct Physics::State {
   };
 
   World* world = nullptr;
-  std::vector<Entry> slots;
+  std::vector<Watch> watch;  // by slot
+  std::vector<Body> bodies;  // by slot
   std::vector<std::uint32_t> freeSlots;
+  std::vector<Node> nodes{Node{}};  // node 0: nothing above
+  std::vector<std::uint8_t> nodeChanged{0};  // by node, for the current step
+  std::vector<std::uint16_t> freeNodes;
   std::vector<Item> items;
   std::vector<Pair> touching;  // sorted by key
   std::vector<Pair> scratch;
+  std::vector<Pair> tested;   // pairs found by this step's narrow tests
   std::vector<Event> events;
   std::size_t live = 0;
-  int axis = 0;
+  int axis = 0;      // the axis the items are sorted on
+  float maxExtent = 0.0f;  // no item is longer than this on the sweep axis
+  int sinceSpread = 0;  // steps since the spread was last measured
   bool forceAll = false;  // rebuild every pair's answer (layer rules changed)
+
+  // Marks the nodes whose transform changed since the last step (a node whose object died
+  // counts as changed: its colliders have been moved elsewhere and rebuild their chain).
+  void CheckNodes() {
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+      Node& n = nodes[i];
+      if (!n.refs) continue;
+      nodeChanged[i] = !n.owner.Get() || n.snap.Update(*n.transform);
+    }
+  }
+
+  std::uint16_t AcquireNode(const Transform& t) {
+    for (std::size_t i = 1; i < nodes.size(); ++i)
+      if (nodes[i].refs && nodes[i].transform == &t && nodes[i].owner.Get()) {
+        ++nodes[i].refs;
+        return static_cast<std::uint16_t>(i);
+      }
+    std::uint16_t index;
+    if (!freeNodes.empty()) {
+      index = freeNodes.back();
+      freeNodes.pop_back();
+    } else {
+      index = static_cast<std::uint16_t>(nodes.size());
+      nodes.emplace_back();
+      nodeChanged.push_back(0);
+    }
+    Node& n = nodes[index];
+    n.owner = &t.Object();
+    n.transform = &t;
+    n.snap = Snapshot::Of(t);
+    n.refs = 1;
+    nodeChanged[index] = 0;
+    return index;
+  }
+
+  void ReleaseNode(std::uint16_t index) {
+    if (index == kNoNode || --nodes[index].refs > 0) return;
+    nodes[index] = Node{};
+    nodeChanged[index] = 0;
+    freeNodes.push_back(index);
+  }
+
+  // Points the collider at the nodes of the transforms now above it.
+  void RebuildChain(Watch& w) {
+    std::uint16_t fresh[kMaxAncestors] = {kNoNode, kNoNode, kNoNode};
+    int count = 0;
+    const Transform* p = w.transform->Parent();
+    for (; p && count < kMaxAncestors; ++count, p = p->Parent()) {
+      // Same node as before (the usual case: a parent moved): no search.
+      const std::uint16_t old = count < w.ancestorCount ? w.ancestors[count] : kNoNode;
+      if (old != kNoNode && nodes[old].transform == p && nodes[old].owner.Get()) {
+        ++nodes[old].refs;
+        fresh[count] = old;
+      } else {
+        fresh[count] = AcquireNode(*p);
+      }
+    }
+    for (int i = 0; i < w.ancestorCount; ++i) ReleaseNode(w.ancestors[i]);
+    std::copy(fresh, fresh + kMaxAncestors, w.ancestors);
+    w.ancestorCount = static_cast<std::uint8_t>(count);
+    w.deep = p != nullptr;
+    w.own = Snapshot::Of(*w.transform);
+  }
+
+  // Sees whether anything the collider's shape depends on changed since the last step; sets
+  // `changed` and rebuilds the shape when so. The common answer is "no", so this stays small.
+  __attribute__((always_inline)) void Check(std::uint32_t slot) {
+    Watch& w = watch[slot];
+    const Collider& c = *w.collider;
+    bool moved = w.own.Update(*w.transform) | w.fresh | w.deep;
+    // Every node is checked every step, so no snapshot falls behind the transform it watches.
+    moved = moved | nodeChanged[w.ancestors[0]] | nodeChanged[w.ancestors[1]] | nodeChanged[w.ancestors[2]];
+    bool reshaped = moved;
+    switch (c.Kind()) {
+      case geom::ShapeKind::Sphere: {
+        const auto& sc = static_cast<const SphereCollider&>(c);
+        const glm::vec3 p1(sc.radius, 0.0f, 0.0f);
+        if (Differs(sc.center, w.solid.param0) | Differs(p1, w.solid.param1)) {
+          w.solid.param0 = sc.center;
+          w.solid.param1 = p1;
+          reshaped = true;
+        }
+        break;
+      }
+      case geom::ShapeKind::Box: {
+        const auto& bc = static_cast<const BoxCollider&>(c);
+        if (Differs(bc.center, w.solid.param0) | Differs(bc.size, w.solid.param1)) {
+          w.solid.param0 = bc.center;
+          w.solid.param1 = bc.size;
+          reshaped = true;
+        }
+        break;
+      }
+      case geom::ShapeKind::Hull: {
+        const auto& mc = static_cast<const MeshCollider&>(c);
+        const std::vector<glm::vec3>& pts = mc.LocalPoints();
+        if ((pts.data() != w.hull.points) | (mc.PointsVersion() != w.hull.version)) {
+          w.hull.points = pts.data();
+          w.hull.version = mc.PointsVersion();
+          reshaped = true;
+        }
+        break;
+      }
+    }
+    const bool trigger = c.isTrigger;
+    const int layer = w.object->Layer();
+    w.changed = reshaped | (trigger != w.trigger) | (layer != w.layer);
+    w.trigger = trigger;
+    w.layer = layer;
+    w.fresh = false;
+    if (reshaped) Rebuild(slot, moved);
+  }
+
+  __attribute__((noinline)) void Rebuild(std::uint32_t slot, bool moved) {
+    Watch& w = watch[slot];
+    Body& body = bodies[slot];
+    if (moved) {
+      RebuildChain(w);
+      body.pose = w.collider->WorldPose();
+    }
+    body.shape = w.collider->ShapeAt(body.pose);
+  }
+
 };
 
 Physics& Physics::Instance() {
@@ -148,14 +342,19 @@ void Physics::Add(Collider& c) {
     slot = s.freeSlots.back();
     s.freeSlots.pop_back();
   } else {
-    slot = static_cast<std::uint32_t>(s.slots.size());
-    s.slots.emplace_back();
+    slot = static_cast<std::uint32_t>(s.watch.size());
+    s.watch.emplace_back();
+    s.bodies.emplace_back();
   }
-  State::Entry& e = s.slots[slot];
-  e = State::Entry{};
-  e.collider = &c;
-  e.object = &c.GameObject();
-  e.id = nextId_++;
+  State::Watch& w = s.watch[slot];
+  w = State::Watch{};
+  w.transform = &c.GetTransform();
+  w.collider = &c;
+  w.object = &c.GameObject();
+  w.id = nextId_++;
+  State::Body& b = s.bodies[slot];
+  b = State::Body{};
+  b.collider = &c;
   c.slot_ = slot;
   State::Item item;
   item.slot = slot;
@@ -168,166 +367,174 @@ void Physics::Remove(Collider& c) {
   const std::uint32_t slot = c.slot_;
   c.slot_ = Collider::kNoSlot;
   State* s = StateOf(c.GetWorld());
-  if (!s || slot >= s->slots.size() || s->slots[slot].collider != &c) return;
+  if (!s || slot >= s->watch.size() || s->watch[slot].collider != &c) return;
   // Its contacts end here, so joining again while still overlapping begins them again.
   s->touching.erase(std::remove_if(s->touching.begin(), s->touching.end(),
                                    [slot](const State::Pair& p) { return p.slotA == slot || p.slotB == slot; }),
                     s->touching.end());
   s->items.erase(std::remove_if(s->items.begin(), s->items.end(), [slot](const State::Item& i) { return i.slot == slot; }),
                  s->items.end());
-  s->slots[slot] = State::Entry{};
+  State::Watch& w = s->watch[slot];
+  for (int i = 0; i < w.ancestorCount; ++i) s->ReleaseNode(w.ancestors[i]);
+  w = State::Watch{};
+  s->bodies[slot] = State::Body{};
   s->freeSlots.push_back(slot);
   --s->live;
 }
 
 // ---- the step --------------------------------------------------------------------------------
 
-void Physics::Refresh(State& s, std::uint32_t slot) {
-  State::Entry& e = s.slots[slot];
-  const Collider& c = *e.collider;
-  const Transform& tr = c.GetTransform();
-
-  bool moved = e.fresh;
-  if (!moved) {
-    const Transform* t = &tr;
-    int i = 0;
-    for (; t && i < kLinks; ++i, t = t->Parent()) {
-      const Link& l = e.links[i];
-      if (l.t != t || l.position != t->LocalPosition() || l.rotation != t->LocalRotation() || l.scale != t->LocalScale()) {
-        moved = true;
-        break;
-      }
-    }
-    if (!moved && (t != nullptr || i != e.depth)) moved = true;
-  }
-  if (moved) {
-    int i = 0;
-    const Transform* t = &tr;
-    for (; t && i < kLinks; ++i, t = t->Parent())
-      e.links[i] = Link{t, t->LocalPosition(), t->LocalRotation(), t->LocalScale()};
-    e.depth = t ? kDeepChain : static_cast<std::uint8_t>(i);
-    e.pose = c.WorldPose();
-  }
-
-  bool reshaped = moved;
-  switch (c.Kind()) {
-    case geom::ShapeKind::Sphere: {
-      const auto& sc = static_cast<const SphereCollider&>(c);
-      const glm::vec3 p1(sc.radius, 0.0f, 0.0f);
-      if (sc.center != e.param0 || p1 != e.param1) {
-        e.param0 = sc.center;
-        e.param1 = p1;
-        reshaped = true;
-      }
-      break;
-    }
-    case geom::ShapeKind::Box: {
-      const auto& bc = static_cast<const BoxCollider&>(c);
-      if (bc.center != e.param0 || bc.size != e.param1) {
-        e.param0 = bc.center;
-        e.param1 = bc.size;
-        reshaped = true;
-      }
-      break;
-    }
-    case geom::ShapeKind::Hull: {
-      const auto& mc = static_cast<const MeshCollider&>(c);
-      const std::vector<glm::vec3>& pts = mc.LocalPoints();
-      if (pts.data() != e.points || mc.PointsVersion() != e.pointsVersion) {
-        e.points = pts.data();
-        e.pointsVersion = mc.PointsVersion();
-        reshaped = true;
-      }
-      break;
-    }
-  }
-  if (reshaped) e.shape = c.ShapeAt(e.pose);
-
-  const bool trigger = c.isTrigger;
-  const int layer = e.object->Layer();
-  e.changed = reshaped || e.fresh || trigger != e.trigger || layer != e.layer || s.forceAll;
-  e.trigger = trigger;
-  e.layer = layer;
-  e.fresh = false;
-}
-
 void Physics::OnPhysicsStep(World& world) {
   State* sp = StateOf(world);
   if (!sp || sp->live == 0) return;
   State& s = *sp;
+  s.CheckNodes();
 
-  // Shapes, bounds and the spread of the colliders on each axis.
-  double sum[3] = {0, 0, 0}, sum2[3] = {0, 0, 0};
-  for (State::Item& item : s.items) {
-    Refresh(s, item.slot);
-    const State::Entry& e = s.slots[item.slot];
-    if (e.changed) item.box = e.shape.Empty() ? geom::Aabb{} : geom::Bounds(e.shape);
-    item.trigger = e.trigger && !e.shape.Empty();
-    const glm::vec3 c = item.box.Center();
-    for (int k = 0; k < 3; ++k) {
-      sum[k] += c[k];
-      sum2[k] += double(c[k]) * c[k];
+  // Shapes and bounds, in the order of the records (the memory of colliders a few places ahead
+  // is fetched while the current one is checked), then the sweep items of the changed ones.
+  const std::size_t slots = s.watch.size();
+  constexpr std::size_t kAhead = 4;
+  bool joined = false;
+  for (std::size_t i = 0; i < slots; ++i) {
+    if (i + kAhead < slots) {
+      const State::Watch& ahead = s.watch[i + kAhead];
+      if (ahead.collider) {
+        const char* t = reinterpret_cast<const char*>(ahead.transform);
+        const char* c = reinterpret_cast<const char*>(ahead.collider);
+        __builtin_prefetch(t - 16);  // the object's layer sits just before its transform
+        __builtin_prefetch(t + sizeof(Snapshot));
+        __builtin_prefetch(c);
+        __builtin_prefetch(c + 64);
+      }
     }
+    const State::Watch& w = s.watch[i];
+    if (!w.collider) continue;
+    joined = joined || w.fresh;
+    s.Check(static_cast<std::uint32_t>(i));
   }
+  const std::size_t count = s.items.size();
+  const bool forceAll = s.forceAll;
   s.forceAll = false;
 
-  // Sweep along the axis of widest spread, switching only for a clear gain.
-  const double n = static_cast<double>(s.items.size());
-  double var[3];
-  for (int k = 0; k < 3; ++k) var[k] = sum2[k] / n - (sum[k] / n) * (sum[k] / n);
-  int best = s.axis;
-  for (int k = 0; k < 3; ++k)
-    if (var[k] > var[best] * 1.5 + 1e-9) best = k;
-  const int ax = best;
-  auto lo = [ax](const State::Item& i) { return i.box.min[ax]; };
-  if (ax != s.axis) {
-    s.axis = ax;
-    std::sort(s.items.begin(), s.items.end(), [&](const State::Item& a, const State::Item& b) { return lo(a) < lo(b); });
-  } else {
-    // Insertion sort: the order barely changes from one step to the next.
-    for (std::size_t i = 1; i < s.items.size(); ++i) {
-      if (lo(s.items[i - 1]) <= lo(s.items[i])) continue;
-      State::Item tmp = s.items[i];
-      std::size_t j = i;
-      while (j > 0 && lo(s.items[j - 1]) > lo(tmp)) {
-        s.items[j] = s.items[j - 1];
-        --j;
+  // Sweep along the axis where the colliders spread most, switching only for a clear gain. The
+  // spread changes slowly, so it is measured when colliders join and every so many steps (from
+  // the bounds of the last step: a guide, not a rule).
+  if (joined || ++s.sinceSpread >= 32) {
+    s.sinceSpread = 0;
+    double sum[3] = {0, 0, 0}, sum2[3] = {0, 0, 0};
+    float extent = 0.0f;
+    for (const State::Item& item : s.items) {
+      const glm::vec3 c = item.box.Center();
+      for (int k = 0; k < 3; ++k) {
+        sum[k] += c[k];
+        sum2[k] += double(c[k]) * c[k];
       }
-      s.items[j] = tmp;
+      extent = std::max(extent, item.hi - item.lo);
     }
+    s.maxExtent = extent;
+    const double n = static_cast<double>(count);
+    double var[3];
+    for (int k = 0; k < 3; ++k) var[k] = sum2[k] / n - (sum[k] / n) * (sum[k] / n);
+    int best = s.axis;
+    for (int k = 0; k < 3; ++k)
+      if (var[k] > var[best] * 1.5 + 1e-9) best = k;
+    if (best != s.axis) {
+      s.axis = best;
+      s.maxExtent = 0.0f;
+      for (State::Item& item : s.items) {
+        item.lo = OnAxis(item.box.min, best);
+        item.hi = OnAxis(item.box.max, best);
+        s.maxExtent = std::max(s.maxExtent, item.hi - item.lo);
+      }
+      std::sort(s.items.begin(), s.items.end(), [](const State::Item& a, const State::Item& b) { return a.lo < b.lo; });
+    }
+  }
+  const int ax = s.axis;
+
+  // Changed colliders get new bounds; an insertion sort in the same pass keeps the order (it
+  // barely changes from one step to the next). The largest extent on the axis only grows here,
+  // which keeps the backward scan below safe.
+  std::size_t changedCount = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    State::Item& item = s.items[i];
+    const State::Watch& w = s.watch[item.slot];
+    item.changed = forceAll || w.changed;
+    if (w.changed) {
+      const geom::Shape& shape = s.bodies[item.slot].shape;
+      item.empty = shape.Empty();
+      item.box = item.empty ? geom::Aabb{} : geom::Bounds(shape);
+      item.lo = OnAxis(item.box.min, ax);
+      item.hi = OnAxis(item.box.max, ax);
+      item.trigger = w.trigger;
+      s.maxExtent = std::max(s.maxExtent, item.hi - item.lo);
+    }
+    changedCount += item.changed;
+    if (i == 0 || s.items[i - 1].lo <= item.lo) continue;
+    const State::Item tmp = item;
+    std::size_t j = i;
+    while (j > 0 && s.items[j - 1].lo > tmp.lo) {
+      s.items[j] = s.items[j - 1];
+      --j;
+    }
+    s.items[j] = tmp;
   }
 
-  // Pairs whose bounds overlap, then the narrow test (or last step's answer for unchanged pairs).
+  // Pairs where neither collider changed keep last step's answer: their shapes and filters are
+  // as they were then, and they were tested then (their bounds overlapped then as now). So the
+  // touching ones among them carry over, and only pairs with a changed collider are tested.
   s.scratch.clear();
-  const std::size_t count = s.items.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const State::Item& a = s.items[i];
-    const State::Entry& ea = s.slots[a.slot];
-    if (ea.shape.Empty()) continue;
-    const float hi = a.box.max[ax];
-    for (std::size_t j = i + 1; j < count && s.items[j].box.min[ax] <= hi; ++j) {
-      const State::Item& b = s.items[j];
-      if (!(a.trigger || b.trigger) || !a.box.Overlaps(b.box)) continue;
-      const State::Entry& eb = s.slots[b.slot];
-      if (eb.shape.Empty() || ea.object == eb.object || !LayersCollide(ea.layer, eb.layer)) continue;
-      const std::uint64_t key = PairKey(ea.id, eb.id);
-      bool hit;
-      if (!ea.changed && !eb.changed) {
-        auto it = std::lower_bound(s.touching.begin(), s.touching.end(), key,
-                                   [](const State::Pair& p, std::uint64_t k) { return p.key < k; });
-        hit = it != s.touching.end() && it->key == key;
-      } else {
-        hit = geom::Overlap(ea.shape, eb.shape);
-      }
-      if (!hit) continue;
-      State::Pair p;
-      p.key = key;
-      p.slotA = ea.id < eb.id ? a.slot : b.slot;
-      p.slotB = ea.id < eb.id ? b.slot : a.slot;
-      s.scratch.push_back(p);
+  for (const State::Pair& p : s.touching)
+    if (!forceAll && !s.watch[p.slotA].changed && !s.watch[p.slotB].changed) s.scratch.push_back(p);
+
+  s.tested.clear();
+  auto test = [&](const State::Item& a, const State::Item& b) {
+    if (b.empty || !(a.trigger || b.trigger) || !a.box.Overlaps(b.box)) return;
+    const State::Watch& wa = s.watch[a.slot];
+    const State::Watch& wb = s.watch[b.slot];
+    if (wa.object == wb.object || !LayersCollide(wa.layer, wb.layer)) return;
+    if (!geom::Overlap(s.bodies[a.slot].shape, s.bodies[b.slot].shape)) return;
+    State::Pair p;
+    p.key = PairKey(wa.id, wb.id);
+    p.slotA = wa.id < wb.id ? a.slot : b.slot;
+    p.slotB = wa.id < wb.id ? b.slot : a.slot;
+    s.tested.push_back(p);
+  };
+  if (changedCount * 8 > count) {
+    // Many changed (a level just loaded): one sweep over everything.
+    for (std::size_t i = 0; i < count; ++i) {
+      const State::Item& a = s.items[i];
+      if (a.empty) continue;
+      for (std::size_t j = i + 1; j < count && s.items[j].lo <= a.hi; ++j)
+        if (a.changed || s.items[j].changed) test(a, s.items[j]);
+    }
+  } else if (changedCount > 0) {
+    // A few changed (the usual step): look only around those. Forward finds every later item
+    // that starts within the box; backward finds earlier ones that reach into it, which start
+    // no more than the largest extent before it. A pair of two changed items is taken once, by
+    // the earlier one's forward scan.
+    for (std::size_t i = 0; i < count; ++i) {
+      const State::Item& a = s.items[i];
+      if (!a.changed || a.empty) continue;
+      for (std::size_t j = i + 1; j < count && s.items[j].lo <= a.hi; ++j) test(a, s.items[j]);
+      // (with a little room so float rounding of the extents cannot hide a touching item)
+      const float reach = a.lo - s.maxExtent * 1.0001f - 1e-5f;
+      for (std::size_t j = i; j-- > 0 && s.items[j].lo >= reach;)
+        if (!s.items[j].changed && s.items[j].hi >= a.lo) test(a, s.items[j]);
     }
   }
-  std::sort(s.scratch.begin(), s.scratch.end(), [](const State::Pair& x, const State::Pair& y) { return x.key < y.key; });
+  // Both lists in key order, merged (the carried list is already sorted).
+  std::sort(s.tested.begin(), s.tested.end(), [](const State::Pair& x, const State::Pair& y) { return x.key < y.key; });
+  const std::size_t carried = s.scratch.size();
+  s.scratch.insert(s.scratch.end(), s.tested.begin(), s.tested.end());
+  std::size_t ia = 0, ib = carried;
+  s.tested.clear();
+  while (ia < carried || ib < s.scratch.size()) {
+    if (ib == s.scratch.size() || (ia < carried && s.scratch[ia].key < s.scratch[ib].key))
+      s.tested.push_back(s.scratch[ia++]);
+    else
+      s.tested.push_back(s.scratch[ib++]);
+  }
+  std::swap(s.scratch, s.tested);
 
   // Pairs new since the last step begin now.
   s.events.clear();
@@ -335,7 +542,7 @@ void Physics::OnPhysicsStep(World& world) {
   for (const State::Pair& p : s.scratch) {
     while (k < s.touching.size() && s.touching[k].key < p.key) ++k;
     if (k < s.touching.size() && s.touching[k].key == p.key) continue;
-    s.events.push_back(State::Event{s.slots[p.slotA].collider, s.slots[p.slotB].collider});
+    s.events.push_back(State::Event{s.bodies[p.slotA].collider, s.bodies[p.slotB].collider});
   }
   std::swap(s.touching, s.scratch);
 
@@ -363,7 +570,7 @@ bool Physics::IsTouching(const Collider& a, const Collider& b) const {
   if (!a.InSimulation() || !b.InSimulation()) return false;
   const State* s = StateOf(a.GetWorld());
   if (!s || StateOf(b.GetWorld()) != s) return false;
-  const std::uint64_t key = PairKey(s->slots[a.slot_].id, s->slots[b.slot_].id);
+  const std::uint64_t key = PairKey(s->watch[a.slot_].id, s->watch[b.slot_].id);
   auto it = std::lower_bound(s->touching.begin(), s->touching.end(), key,
                              [](const State::Pair& p, std::uint64_t k) { return p.key < k; });
   return it != s->touching.end() && it->key == key;

@@ -60,7 +60,6 @@ class Physics : public WorldSystem {
   void Remove(Collider& c);
   State* StateOf(const World& world) const;
   State& StateFor(World& world);
-  void Refresh(State& s, std::uint32_t slot);
   void ResetForNewWorld();
 
   std::vector<std::unique_ptr<State>> states_;

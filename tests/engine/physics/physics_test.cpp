@@ -187,10 +187,78 @@ TEST_F(PhysicsTest, EventsOfAStepArriveInJoiningOrder) {
 
 TEST_F(PhysicsTest, OverlappingTriggersTouchEachOther) {
   BoxTrigger("pool", {0, 0, 0}, {4, 0.2f, 4});
-  BoxTrigger("stone", {1, 0, 1});
+  SceneObject* stone = BoxTrigger("stone", {1, 0, 1});
   BoxTrigger("far", {10, 0, 0});
   Steps(1);
   EXPECT_EQ(g_contacts, (std::vector<std::string>{"pool<-stone", "stone<-pool"}));
+  // Neither moves: the contact stays without beginning again.
+  Steps(5);
+  EXPECT_EQ(g_contacts.size(), 2u);
+  EXPECT_EQ(Physics::Instance().TouchingPairCount(world), 1u);
+  stone->GetTransform().SetPosition({5, 0, 1});
+  Steps(2);
+  EXPECT_EQ(Physics::Instance().TouchingPairCount(world), 0u);
+  stone->GetTransform().SetPosition({1, 0, 1});
+  Steps(1);
+  EXPECT_EQ(Count("stone<-pool"), 2);
+}
+
+TEST_F(PhysicsTest, ChangesAboveTheColliderAreSeen) {
+  // A chain deeper than the levels watched one by one, and a shallow one.
+  SceneObject* top = world.CreateObject("top");
+  Transform* parent = &top->GetTransform();
+  for (int i = 0; i < 5; ++i) parent = &world.CreateObject("level" + std::to_string(i), parent)->GetTransform();
+  SceneObject* deep = BoxTrigger("deep", {0, 0, 0});
+  deep->GetTransform().SetParent(parent, false);
+  SceneObject* holderA = world.CreateObject("holderA");
+  SceneObject* holderB = world.CreateObject("holderB");
+  holderA->GetTransform().SetPosition({0, 0, 20});
+  holderB->GetTransform().SetPosition({0, 0, 40});
+  SceneObject* shallow = BoxTrigger("shallow", {0, 0, 0});
+  shallow->GetTransform().SetParent(&holderA->GetTransform(), false);
+  top->GetTransform().SetPosition({0, 0, 10});
+  Head({0, 0, 0});
+  Steps(2);
+  EXPECT_TRUE(g_contacts.empty());
+
+  top->GetTransform().SetPosition({0, 0, 0});  // five levels up
+  Steps(1);
+  EXPECT_EQ(Count("deep<-head"), 1);
+
+  // Moved to another parent that is where the head is (local values unchanged).
+  holderB->GetTransform().SetPosition({0, 0, 0});
+  Steps(1);
+  EXPECT_EQ(Count("shallow<-head"), 0);
+  shallow->GetTransform().SetParent(&holderB->GetTransform(), false);
+  // The old parent goes at once; only the new one may be read.
+  world.DestroyImmediate(holderA);
+  Steps(1);
+  EXPECT_EQ(Count("shallow<-head"), 1);
+  // Under a new grandparent, whose turn and move bring the child to the head.
+  SceneObject* pivot = world.CreateObject("pivot");
+  holderB->GetTransform().SetParent(&pivot->GetTransform(), false);
+  shallow->GetTransform().SetLocalPosition({0, 0, 3});
+  Steps(1);
+  EXPECT_FALSE(Physics::Instance().IsTouching(*shallow->GetComponent<Collider>(), *world.Find("head")->GetComponent<Collider>()));
+  pivot->GetTransform().SetLocalEulerAngles({0, 180, 0});  // local z = 3 now points to world z = -3
+  pivot->GetTransform().SetPosition({0, 0, 3});
+  Steps(1);
+  EXPECT_EQ(Count("shallow<-head"), 2);
+}
+
+TEST_F(PhysicsTest, LongCollidersAreFoundFromEitherSide) {
+  // Small triggers along z make z the sweep axis; a long trigger starts far before the head.
+  for (int i = 0; i < 20; ++i) BoxTrigger("small" + std::to_string(i), {-5, 0, 2.0f * i}, {0.5f, 0.5f, 0.5f});
+  BoxTrigger("long", {5, 0, 20}, {1, 1, 40});
+  SceneObject* head = Head({0, 0, 35});
+  Steps(40);  // the spread is measured again and the sweep turns to z
+  EXPECT_TRUE(g_contacts.empty());
+  head->GetTransform().SetPosition({5, 0, 35});
+  Steps(1);
+  EXPECT_EQ(g_contacts, (std::vector<std::string>{"long<-head", "head<-long"}));
+  head->GetTransform().SetPosition({-5, 0, 36.2f});  // the small one at z = 36, found forwards
+  Steps(1);
+  EXPECT_EQ(Count("small18<-head"), 1);
 }
 
 TEST_F(PhysicsTest, HandlersMayDisableAndDestroyDuringDelivery) {
