@@ -26,14 +26,14 @@ static_assert(sizeof(DynamicVertex) == 36, "DynamicVertex is uploaded as tightly
 enum Uniform : int {
   kViewProj, kCamPos, kColor, kEmission, kFog, kModel, kNormalMat, kLit, kLightDir, kLightColor,
   kAmbient, kPointPos, kPointColor, kPointCount, kShape, kTime, kMolten, kFogColor, kGlow,
-  kGlowFromColor, kTex, kStep, kGlow0, kGlow1, kGlow2, kIntensity, kVignette, kAspect, kAtlas,
+  kGlowFromColor, kTex, kStep, kGlow0, kIntensity, kVignette, kAspect, kAtlas,
   kInvViewport, kUniformCount
 };
 constexpr const char* kUniformNames[kUniformCount] = {
     "uViewProj", "uCamPos", "uColor", "uEmission", "uFog", "uModel", "uNormalMat", "uLit",
     "uLightDir", "uLightColor", "uAmbient", "uPointPos", "uPointColor", "uPointCount", "uShape",
     "uTime", "uMolten", "uFogColor", "uGlow", "uGlowFromColor", "uTex", "uStep", "uGlow0",
-    "uGlow1", "uGlow2", "uIntensity", "uVignette", "uAspect", "uAtlas", "uInvViewport"};
+    "uIntensity", "uVignette", "uAspect", "uAtlas", "uInvViewport"};
 
 struct Program {
   GLuint id = 0;
@@ -432,11 +432,11 @@ struct GlRenderer::Impl {
                 m.kind == MaterialKind::Additive ? 1.0f : 0.0f);
   }
 
-  void SetBlend(const MaterialParams& m) {
+  void SetBlend(const MaterialParams& m, bool alpha) {
     if (m.kind == MaterialKind::Additive) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    } else if (m.IsBlended() || m.kind == MaterialKind::Emissive) {
+    } else if (alpha || m.IsBlended() || m.kind == MaterialKind::Emissive) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     } else {
@@ -1021,7 +1021,9 @@ void GlRenderer::Render(const RenderList& list) {
     if (a >= vcount || b >= vcount) continue;
     const glm::vec3 p = 0.5f * (list.vertices[a].position + list.vertices[b].position);
     const DrawItem it{d.order, glm::dot(p - eye, p - eye), i, true};
-    if (d.material.IsBlended()) r.blended.push_back(it);
+    // Soft shapes fade out through alpha, so they blend whatever the material says.
+    const bool soft = d.shape != DynamicShape::Solid && d.material.kind != MaterialKind::Emissive;
+    if (d.material.IsBlended() || soft) r.blended.push_back(it);
     else if (d.material.kind == MaterialKind::Emissive) r.emissive.push_back(it);
     else r.opaque.push_back(it);
     if (glows(d.material)) r.glowing.push_back(it);
@@ -1093,18 +1095,18 @@ void GlRenderer::Render(const RenderList& list) {
   glDisable(GL_BLEND);
   for (const DrawItem& it : r.opaque) {
     const MaterialParams& m = it.dynamic ? list.dynamics[it.index].material : list.meshes[it.index].material;
-    r.SetBlend(m);
+    r.SetBlend(m, false);
     r.DrawItemScene(it, list, false);
   }
   for (const DrawItem& it : r.emissive) {
     const MaterialParams& m = it.dynamic ? list.dynamics[it.index].material : list.meshes[it.index].material;
-    r.SetBlend(m);
+    r.SetBlend(m, false);
     r.DrawItemScene(it, list, false);
   }
   glDepthMask(GL_FALSE);
   for (const DrawItem& it : r.blended) {
     const MaterialParams& m = it.dynamic ? list.dynamics[it.index].material : list.meshes[it.index].material;
-    r.SetBlend(m);
+    r.SetBlend(m, true);
     r.DrawItemScene(it, list, false);
   }
 

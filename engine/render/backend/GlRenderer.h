@@ -28,7 +28,8 @@ class GlRenderer {
   // Compiles shaders and creates buffers; needs a current OpenGL ES 3 context. Logs and returns
   // false when something is missing.
   bool Init();
-  // Frees every GL object (call with the context still current).
+  // Frees every GL object (call with the context still current). The destructor makes no GL
+  // calls, because by then the context may be gone.
   void Shutdown();
   bool IsInitialized() const;
 

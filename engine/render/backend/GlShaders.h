@@ -64,12 +64,12 @@ void main() {
     // A faint sheen on the sun side; the power by squaring keeps it cheap.
     vec3 v = normalize(uCamPos - wp.xyz);
     vec3 h = normalize(v - uLightDir);
-    float spec = max(dot(n, h), 0.0);
-    spec *= spec;
-    spec *= spec;
-    spec *= spec;
-    spec *= spec * 0.18 * step(0.0, ndl);
-    c = base.rgb * light + uLightColor * spec;
+    float sheen = max(dot(n, h), 0.0);
+    sheen *= sheen;
+    sheen *= sheen;
+    sheen *= sheen;
+    sheen *= sheen * 0.18 * step(0.0, ndl);
+    c = base.rgb * light + uLightColor * sheen;
   }
 #endif
   vColor = vec4(c, base.a);

@@ -125,7 +125,8 @@ struct DynamicVertex {
   glm::vec4 color{1.0f};
 };
 
-// How the fragment shader shapes per-frame geometry from its uv.
+// How the fragment shader shapes per-frame geometry from its uv. Soft shapes fade through
+// alpha, so they are drawn blended even with an opaque Lit or Unlit material.
 enum class DynamicShape : std::uint8_t {
   Solid,      // as is
   SoftDisc,   // uv 0..1 over a quad: a round particle with a soft rim

@@ -138,6 +138,19 @@ TEST_F(RendererTest, AdditiveParticlesBrightenAndStack) {
   EXPECT_TRUE(soft.Near(2, 2, kClearPx, 1));
 }
 
+TEST_F(RendererTest, SoftShapesFadeTheirEdgesEvenWithAnOpaqueMaterial) {
+  RenderList list = Empty(64, 64);
+  MaterialParams flat;
+  flat.kind = MaterialKind::Unlit;  // neither transparent nor additive
+  list.AddBillboard({0, 0, 0}, {-1, 0, 0}, {0, 1, 0}, 1.0f, {1, 1, 1, 1}, flat,
+                    engine::DynamicShape::SoftDisc);
+  const Frame f = Draw(list);
+  EXPECT_GT(f.At(32, 32).r, 200);
+  // The quad's corner lies outside the disc: it must show the clear colour, not white.
+  const int corner = 32 + 16;  // the quad spans about +-18 pixels
+  EXPECT_TRUE(f.Near(corner, corner, kClearPx, 2)) << f.Describe(corner, corner);
+}
+
 TEST_F(RendererTest, GlowSpreadsAHaloAroundGlowingMaterialsOnly) {
   RenderList list = Empty(128, 128);
   list.camera.clearColor = {0, 0, 0, 1};
