@@ -170,6 +170,7 @@ struct Physics::State {
       index = freeNodes.back();
       freeNodes.pop_back();
     } else {
+      if (nodes.size() > 0xfffe) return kNoNode;  // table full: the caller rebuilds every step
       index = static_cast<std::uint16_t>(nodes.size());
       nodes.emplace_back();
       nodeChanged.push_back(0);
@@ -194,6 +195,7 @@ struct Physics::State {
   void RebuildChain(Watch& w) {
     std::uint16_t fresh[kMaxAncestors] = {kNoNode, kNoNode, kNoNode};
     int count = 0;
+    bool full = false;
     const Transform* p = w.transform->Parent();
     for (; p && count < kMaxAncestors; ++count, p = p->Parent()) {
       // Same node as before (the usual case: a parent moved): no search.
@@ -204,11 +206,12 @@ struct Physics::State {
       } else {
         fresh[count] = AcquireNode(*p);
       }
+      full = full || fresh[count] == kNoNode;
     }
     for (int i = 0; i < w.ancestorCount; ++i) ReleaseNode(w.ancestors[i]);
     std::copy(fresh, fresh + kMaxAncestors, w.ancestors);
     w.ancestorCount = static_cast<std::uint8_t>(count);
-    w.deep = p != nullptr;
+    w.deep = p != nullptr || full;
     w.own = Snapshot::Of(*w.transform);
   }
 
