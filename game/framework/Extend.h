@@ -21,6 +21,10 @@
 #include "engine/core/World.h"
 #include "engine/render/Texture.h"
 
+namespace ORVEX::UIFramework {
+class UIComponent;
+}  // namespace ORVEX::UIFramework
+
 class Extend {
  public:
   // ---- logging and rich text ----------------------------------------------------------------
@@ -135,6 +139,22 @@ class Extend {
   // temporary render target; the active render target is left as it was.
   static engine::Texture TextureToTexture2D(const engine::Texture& texture);
 
+  // ---- canvas conversions (they read the UI root's rectangle; see ExtendCanvas.cpp) -------------
+
+  // A screen point (pixels from the lower left, z ignored) as a point of the UI root's rect,
+  // relative to its centre. The screen is halved in whole pixels first.
+  static glm::vec2 ScreenToUGUI(const glm::vec3& screenpos);
+  // A world point seen by the camera tagged "MainCamera", as a point of the UI root's rect
+  // relative to its centre (the screen halved exactly).
+  static glm::vec2 WorldToUGUI(const glm::vec3& position);
+  // The component T on the layout copy of a panel.
+  template <class T>
+    requires std::is_base_of_v<engine::Component, T>
+  static T* GetComponent(const ORVEX::UIFramework::UIComponent* com) {
+    engine::SceneObject* o = PanelObject(com);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+
   // The text form the log uses: strings as they are, numbers in their shortest exact form,
   // "True"/"False", anything else through operator<<.
   template <class M>
@@ -155,6 +175,8 @@ class Extend {
   }
 
  private:
+  static engine::SceneObject* PanelObject(const ORVEX::UIFramework::UIComponent* com);
+
   template <class T>
   static T* MatchingComponent(const engine::SceneObject& src, engine::SceneObject& clone, const T* com) {
     // Same position among the components, so an object with two T returns the right one.
