@@ -13,6 +13,11 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 
+namespace automation {
+class AutoPlayer;
+class LevelReport;
+}  // namespace automation
+
 namespace game {
 
 struct SessionOptions {
@@ -24,13 +29,15 @@ struct SessionOptions {
   std::string script, record;
   std::string scriptText;        // a script given inline (tests); used when `script` is empty
   bool autoplay = false;
-  std::optional<int> levels;
+  std::optional<int> levels;     // stop after this many completed levels (with the bot or a script)
+  bool levelLines = true;        // with autoplay or levels: a line per finished level on stdout
   std::string dataDir, assets, log;
   std::string screenshot, shotsDir;
   int every = 60;
   bool reducedMotion = false;
   bool terminalLog = true;       // print the log to the terminal
   bool wantAudio = false;        // open a sound device (the window run)
+  bool window = false;           // a window's GL context is current: draw into it
   std::string scene = "Scenes/Main";
 };
 
@@ -63,6 +70,10 @@ class GameSession {
   // The directory the preferences and analytics of this run live in.
   const std::string& DataDir() const { return dataDir_; }
 
+  // The self-playing bot (with autoplay) and the per-level report (with autoplay or levels).
+  automation::AutoPlayer* Bot() const { return bot_.get(); }
+  automation::LevelReport* Report() const { return report_.get(); }
+
  private:
   SessionOptions options_;
   std::string dataDir_;
@@ -71,6 +82,8 @@ class GameSession {
   std::unique_ptr<engine::World> world_;
   engine::ScriptPlayer script_;
   engine::ScriptRecorder recorder_;
+  std::unique_ptr<automation::AutoPlayer> bot_;
+  std::unique_ptr<automation::LevelReport> report_;
   bool scripted_ = false;
   bool finished_ = false;
   bool started_ = false;

@@ -4,12 +4,15 @@
 #include <memory>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/components/Camera.h"
 #include "engine/render/components/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/EventSystem.h"
+#include "game/boot/FrameRenderer.h"
 #include "game/boot/GameSession.h"
 #include "game/framework/Extend.h"
 
@@ -19,6 +22,10 @@ namespace {
 std::unique_ptr<engine::EventSystem>& SessionEventSystem() {
   static std::unique_ptr<engine::EventSystem> es;
   return es;
+}
+std::unique_ptr<FrameRenderer>& SessionFrames() {
+  static std::unique_ptr<FrameRenderer> frames;
+  return frames;
 }
 }  // namespace
 
@@ -38,10 +45,31 @@ void SessionServices::Attach(GameSession& session) {
   engine::Physics::Instance().Attach(world);
   world.AddSystem(&engine::Tweens::Instance());
   engine::AudioService::Instance().Init(session.Options().wantAudio);
+
+  // Pixels only where someone looks at them: a window, or headless screenshots.
+  const SessionOptions& o = session.Options();
+  if (o.window || !o.screenshot.empty() || !o.shotsDir.empty()) {
+    auto frames = std::make_unique<FrameRenderer>();
+    const std::string font = engine::Application::DataPath() + "/fonts/Comfortaa-Bold.ttf";
+    if (frames->Init(!o.window, o.width, o.height, font)) {
+      frames->SetShots(o.shotsDir, o.every);
+      world.AddSystem(frames.get());
+      SessionFrames() = std::move(frames);
+    }
+  }
 }
+
+FrameRenderer* SessionServices::Frames() { return SessionFrames().get(); }
 
 void SessionServices::Detach(GameSession& session) {
   engine::World& world = session.World();
+  if (auto& frames = SessionFrames()) {
+    if (!session.Options().screenshot.empty() && !frames->WriteLastFrame(session.Options().screenshot))
+      engine::Log::Warn("cannot write the screenshot " + session.Options().screenshot);
+    world.RemoveSystem(frames.get());
+    frames->Shutdown();
+    frames.reset();
+  }
   world.RemoveSystem(&engine::Tweens::Instance());
   engine::Physics::Instance().Detach(world);
   SessionEventSystem().reset();

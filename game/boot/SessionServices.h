@@ -5,8 +5,12 @@
 namespace game {
 class GameSession;
 
+class FrameRenderer;
+
 struct SessionServices {
   static void Attach(GameSession& session);
   static void Detach(GameSession& session);
+  // The session's renderer, or nullptr when frames are not drawn (headless without shots).
+  static FrameRenderer* Frames();
 };
 }  // namespace game

@@ -1,0 +1,104 @@
+// The frame renderer of a game session.
+#include "game/boot/FrameRenderer.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Image.h"
+#include "engine/render/ScreenshotQueue.h"
+#include "engine/ui/UiDraw.h"
+
+namespace game {
+
+bool FrameRenderer::Init(bool headless, int width, int height, const std::string& fontPath) {
+  headless_ = headless;
+  width_ = width;
+  height_ = height;
+  if (headless && !egl_.Create(width, height)) {
+    engine::Log::Warn("no headless GL context (" + egl_.Error() + "): frames are not drawn");
+    return false;
+  }
+  if (!renderer_.Init()) {
+    if (headless) egl_.Destroy();
+    return false;
+  }
+  if (headless) renderer_.SetTargetFramebuffer(egl_.Framebuffer());
+  renderer_.Resize(width, height);
+  if (font_.LoadFile(fontPath)) renderer_.AddFont(font_);
+  else engine::Log::Warn(fontPath + ": cannot load the UI font; texts are not drawn");
+  backend_ = std::make_unique<engine::GlRenderBackend>(renderer_);
+  scene_.SetBackend(backend_.get());
+  ready_ = true;
+  return true;
+}
+
+void FrameRenderer::Shutdown() {
+  if (!ready_) return;
+  scene_.ReleaseMeshes();
+  scene_.SetBackend(nullptr);
+  renderer_.Shutdown();
+  backend_.reset();
+  if (headless_) egl_.Destroy();
+  ready_ = false;
+}
+
+void FrameRenderer::Resize(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  if (!ready_) return;
+  if (headless_) {
+    egl_.Resize(width, height);
+    renderer_.SetTargetFramebuffer(egl_.Framebuffer());
+  }
+  renderer_.Resize(width, height);
+}
+
+void FrameRenderer::SetShots(std::string dir, int every) {
+  shotsDir_ = std::move(dir);
+  every_ = every;
+  if (!shotsDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(shotsDir_, ec);
+  }
+}
+
+void FrameRenderer::OnRender(engine::World& world) {
+  if (!ready_) {
+    // Nothing to draw on; requests would wait forever, so they are dropped with a note.
+    for (const std::string& path : engine::ScreenshotQueue::Take())
+      engine::Log::Warn("screenshot not written (no renderer): " + path);
+    return;
+  }
+  scene_.Build(world, list_);
+  engine::ui::AppendToRenderList(world, list_, 0);
+  renderer_.Render(list_);
+
+  std::vector<std::string> requests = engine::ScreenshotQueue::Take();
+  const bool periodic = every_ > 0 && !shotsDir_.empty() && world.Frame() % every_ == 0;
+  if (requests.empty() && !periodic) return;
+  if (!renderer_.ReadPixels(pixels_)) return;
+  for (const std::string& path : requests) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    if (!engine::WritePng(path, width_, height_, pixels_.data()))
+      engine::Log::Warn("cannot write the screenshot " + path);
+  }
+  if (periodic) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/frame_%06lld.png", static_cast<long long>(world.Frame()));
+    engine::WritePng(shotsDir_ + name, width_, height_, pixels_.data());
+  }
+}
+
+bool FrameRenderer::WriteLastFrame(const std::string& path) {
+  if (!ready_ || !renderer_.ReadPixels(pixels_)) return false;
+  std::error_code ec;
+  const auto parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  return engine::WritePng(path, width_, height_, pixels_.data());
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+// Draws the world each frame through the GL ES renderer: the scene's renderers, then the UI
+// layer, into the current window or a headless EGL framebuffer; then writes the screenshots that
+// were asked for during the frame and the session's periodic shots.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/platform/EglHeadless.h"
+#include "engine/render/Font.h"
+#include "engine/render/backend/GlRenderer.h"
+#include "engine/render/backend/RenderList.h"
+#include "engine/render/components/RenderSystem.h"
+
+namespace game {
+
+class FrameRenderer : public engine::WorldSystem {
+ public:
+  // Headless: makes its own EGL context of the screen size. Windowed: uses the current context
+  // (the window's). False with the reason logged when GL cannot start.
+  bool Init(bool headless, int width, int height, const std::string& fontPath);
+  void Shutdown();
+  bool Ready() const { return ready_; }
+
+  void Resize(int width, int height);
+  // Periodic shots: every `every` frames into `dir` as frame_000120.png.
+  void SetShots(std::string dir, int every);
+
+  void OnRender(engine::World& world) override;
+
+  // Writes the last drawn frame as PNG. False when nothing is drawn or the file cannot be written.
+  bool WriteLastFrame(const std::string& path);
+  const engine::RenderList& LastList() const { return list_; }
+  engine::GlRenderer& Renderer() { return renderer_; }
+
+ private:
+  bool headless_ = true;
+  bool ready_ = false;
+  engine::EglHeadless egl_;
+  engine::GlRenderer renderer_;
+  std::unique_ptr<engine::GlRenderBackend> backend_;
+  engine::RenderSystem scene_;
+  engine::RenderList list_;
+  engine::Font font_;
+  std::vector<std::uint8_t> pixels_;
+  std::string shotsDir_;
+  int every_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace game
