@@ -1,3 +1,142 @@
-// The browser entry point (placeholder while the platform layer comes up).
+// The browser entry point: reads the options the page passes (from its address' query), brings
+// up the canvas and the saved data, then runs the same game session as the desktop app, one
+// frame per animation frame of the browser. Nothing here ever blocks inside a frame.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
 #include <cstdio>
-int main() { std::puts("emberline web"); return 0; }
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/core/Log.h"
+#include "engine/platform/web/WebPlatform.h"
+#include "engine/render/Font.h"
+#include "engine/render/backend/GlRenderer.h"
+#include "engine/render/components/RenderSystem.h"
+#include "game/boot/GameSession.h"
+
+namespace {
+
+// The preferences folder. IDBFS names its database after the mount point, so this path must
+// never change, or players lose their progress with the next release.
+constexpr const char* kDataDir = "/persist/emberline";
+constexpr const char* kAssets = "/Assets";
+constexpr const char* kFontPath = "/Assets/fonts/Comfortaa-Bold.ttf";
+// Longest frame step: after a stall (a slow phone, a debugger) the game moves on by at most this
+// much instead of jumping.
+constexpr double kMaxStepSeconds = 0.1;
+
+// Members in order of need: the session (its world) goes first, the renderer it draws with last.
+struct WebApp {
+  Options options;
+  engine::Font font;
+  engine::GlRenderer renderer;
+  std::unique_ptr<engine::GlRenderBackend> backend;
+  std::unique_ptr<engine::RenderSystem> renderSystem;
+  std::unique_ptr<game::GameSession> session;
+  bool storageDone = false;
+  bool failed = false;
+  double lastMs = -1;
+};
+
+WebApp& App() {
+  static WebApp app;
+  return app;
+}
+
+game::SessionOptions ToSession(const Options& o, int width, int height) {
+  game::SessionOptions s;
+  s.headless = false;
+  s.width = width;
+  s.height = height;
+  s.frames = o.frames;
+  s.fixedDt = o.fixedDt;
+  s.seed = o.seed;
+  s.script = o.script;
+  s.autoplay = o.autoplay;
+  s.levels = o.levels;
+  s.dataDir = kDataDir;
+  s.assets = kAssets;
+  s.every = o.every;
+  s.reducedMotion = o.reducedMotion;
+  s.terminalLog = false;  // the platform's console sink shows the log
+  s.wantAudio = true;
+  return s;
+}
+
+void Fail(const std::string& why) {
+  engine::Log::Error("web: " + why);
+  App().failed = true;
+  emscripten_cancel_main_loop();
+}
+
+bool StartSession() {
+  WebApp& app = App();
+  engine::WebPlatform& platform = engine::WebPlatform::Instance();
+  if (!app.renderer.Init()) {
+    Fail("the renderer cannot start");
+    return false;
+  }
+  if (app.font.LoadFile(kFontPath)) {
+    app.renderer.AddFont(app.font);
+  } else {
+    engine::Log::Warn(std::string("web: cannot load the font ") + kFontPath);
+  }
+  app.renderer.SetTargetFramebuffer(0);
+  app.renderer.Resize(platform.Width(), platform.Height());
+
+  app.session = std::make_unique<game::GameSession>(ToSession(app.options, platform.Width(), platform.Height()));
+  std::string error;
+  if (!app.session->Start(error)) {
+    Fail(error);
+    return false;
+  }
+  app.backend = std::make_unique<engine::GlRenderBackend>(app.renderer);
+  app.renderSystem = std::make_unique<engine::RenderSystem>(app.backend.get());
+  app.session->World().AddSystem(app.renderSystem.get());
+  return true;
+}
+
+void Frame() {
+  WebApp& app = App();
+  engine::WebPlatform& platform = engine::WebPlatform::Instance();
+  if (app.failed || !app.storageDone) return;
+  try {
+    if (!app.session && !StartSession()) return;
+    const double now = emscripten_get_now();
+    if (platform.Hidden()) {
+      app.lastMs = -1;  // no catching up on the time spent hidden
+      return;
+    }
+    const double dt = app.lastMs < 0 ? 1.0 / 60.0 : std::clamp((now - app.lastMs) / 1000.0, 0.0, kMaxStepSeconds);
+    app.lastMs = now;
+    if (platform.FitCanvas()) app.renderer.Resize(platform.Width(), platform.Height());
+    const bool more = app.session->Step(static_cast<float>(dt));
+    platform.FrameDrawn();
+    if (!more) {
+      engine::Log::Info("web: the run is over");
+      emscripten_cancel_main_loop();
+    }
+  } catch (const std::exception& e) {
+    // Hooks catch their own failures; this is a last guard so one bad frame does not end the page.
+    engine::Log::Error(std::string("web: failure in the frame: ") + e.what());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  WebApp& app = App();
+  std::string error;
+  if (!ParseOptions(argc, argv, app.options, error)) {
+    std::fprintf(stderr, "emberline: %s (ignoring the page options)\n", error.c_str());
+    app.options = Options{};
+  }
+  engine::WebPlatform& platform = engine::WebPlatform::Instance();
+  if (!platform.Init(/*antialias=*/true)) return 1;
+  platform.OpenStorage(kDataDir, [](bool) { App().storageDone = true; });
+  // 0 frames per second: one frame per animation frame of the browser (paused in hidden tabs).
+  emscripten_set_main_loop(Frame, 0, 0);
+  return 0;
+}
