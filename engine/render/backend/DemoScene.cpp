@@ -286,22 +286,30 @@ void DemoScene::Fill(RenderList& list, float time, int width, int height,
   points_.resize(static_cast<std::size_t>(n));
   widths_.resize(static_cast<std::size_t>(n));
   colors_.resize(static_cast<std::size_t>(n));
-  const float zTail = -2.0f, zHead = 10.5f;
+  // The trail is long, like a real run's: most of it lies behind the camera, so the part on
+  // screen has the point density a game trail would have.
+  const float zTail = -40.0f, zHead = 10.5f;
   const auto pathX = [time](float z) {
     return 1.9f * std::sin(z * 0.42f + 0.6f) + 0.5f * std::sin(z * 1.1f + time * 0.2f);
   };
   for (int i = 0; i < n; ++i) {
     const float u = static_cast<float>(i) / static_cast<float>(n - 1);
     const float z = zTail + (zHead - zTail) * u;
+    const float back = zHead - z;  // distance from the head along the field
     points_[static_cast<std::size_t>(i)] = {pathX(z), 0.06f, z};
-    const float head = std::min(1.0f, (1.0f - u) * 28.0f);  // rounds the tip
+    const float head = std::min(1.0f, back / 0.45f);  // rounds the tip
     widths_[static_cast<std::size_t>(i)] = 0.95f * std::sqrt(head) * (0.92f + 0.08f * std::sin(z * 3.0f + time * 2.0f));
-    // Cooling: deep red at the old end, orange in the body, white-hot at the head.
+    // Cooling: white-hot at the head, orange in the body, deep red further back.
     const glm::vec3 cool(0.5f, 0.06f, 0.02f), body(1.0f, 0.34f, 0.04f), hot(1.0f, 0.88f, 0.55f);
-    glm::vec3 c = glm::mix(cool, body, glm::smoothstep(0.0f, 0.45f, u));
-    c = glm::mix(c, hot, glm::smoothstep(0.9f, 1.0f, u));
+    glm::vec3 c = glm::mix(body, cool, glm::smoothstep(6.0f, 13.0f, back));
+    c = glm::mix(c, hot, 1.0f - glm::smoothstep(0.0f, 1.2f, back));
     colors_[static_cast<std::size_t>(i)] = glm::vec4(c, 1.0f);
   }
+  // Index of the trail point at a given z (points are evenly spaced in z).
+  const auto indexAt = [&](float z) {
+    const float u = std::clamp((z - zTail) / (zHead - zTail), 0.0f, 1.0f);
+    return static_cast<std::size_t>(u * static_cast<float>(n - 1));
+  };
   const glm::vec3 headPos = points_.back();
 
   // Rocks: grey stones on the field, a few already eaten and glowing hot.
@@ -409,8 +417,7 @@ void DemoScene::Fill(RenderList& list, float time, int width, int height,
     if (i % 3 == 0) {
       base = ventPos + glm::vec3((Rand01(ui, 11u) - 0.5f) * 0.8f, 0.4f, (Rand01(ui, 12u) - 0.5f) * 0.8f);
     } else {
-      const std::size_t at = static_cast<std::size_t>(Rand01(ui, 13u) * static_cast<float>(n - 1));
-      base = points_[at];
+      base = points_[indexAt(-2.0f + 12.5f * Rand01(ui, 13u))];
     }
     const glm::vec3 pos = base + glm::vec3(std::sin(life * 6.0f + static_cast<float>(i)) * 0.25f,
                                            life * (i % 3 == 0 ? 3.5f : 1.6f), 0.2f * life);
@@ -428,7 +435,7 @@ void DemoScene::Fill(RenderList& list, float time, int width, int height,
   list.pointLights.push_back({ventPos + glm::vec3(0, 1.0f, 0), glm::vec3(1.0f, 0.62f, 0.25f) * 2.4f, 6.0f});
   for (const glm::vec4& p : pools)
     list.pointLights.push_back({glm::vec3(p) + glm::vec3(0, 0.5f, 0), glm::vec3(1.0f, 0.38f, 0.08f) * 1.6f, 3.5f * p.w + 1.0f});
-  list.pointLights.push_back({points_[static_cast<std::size_t>(n / 3)] + glm::vec3(0, 0.6f, 0), glm::vec3(0.9f, 0.25f, 0.05f) * 1.4f, 4.0f});
+  list.pointLights.push_back({points_[indexAt(2.0f)] + glm::vec3(0, 0.6f, 0), glm::vec3(0.9f, 0.25f, 0.05f) * 1.4f, 4.0f});
   // Traps catch a red light from their rims so the dark spikes read against the ground.
   for (const glm::vec3& p : traps)
     list.pointLights.push_back({p + glm::vec3(0, 0.25f, 0), glm::vec3(1.0f, 0.12f, 0.08f) * 1.6f, 1.6f});
