@@ -4,7 +4,21 @@
 
 #include "Options.h"
 #include "engine/core/Application.h"
+#include "engine/core/Time.h"
 #include "game/boot/GameSession.h"
+#include "game/boot/WindowBehaviour.h"
+
+#if !defined(__EMSCRIPTEN__)
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "engine/input/Input.h"
+#include "engine/platform/desktop/GlfwWindow.h"
+#include "game/boot/FrameRenderer.h"
+#include "game/boot/SessionServices.h"
+#endif
 
 namespace {
 game::SessionOptions ToSession(const Options& o, const char* argv0) {
@@ -28,6 +42,74 @@ game::SessionOptions ToSession(const Options& o, const char* argv0) {
   s.reducedMotion = o.reducedMotion;
   return s;
 }
+#if !defined(__EMSCRIPTEN__)
+// Plays in a desktop window: the mouse is the finger, the frame follows vsync, and a hidden or
+// unfocused window does not render busily.
+int RunWindow(const Options& options, const char* argv0) {
+  engine::GlfwWindow window;
+  engine::GlfwWindow::Options wo;
+  wo.width = options.width;
+  wo.height = options.height;
+  if (!window.Create(wo)) {
+    std::fprintf(stderr, "emberline: cannot open a window; try --headless\n");
+    return 2;
+  }
+  game::SessionOptions so = ToSession(options, argv0);
+  so.headless = false;
+  so.window = true;
+  so.wantAudio = true;
+  so.width = window.FramebufferWidth();
+  so.height = window.FramebufferHeight();
+  game::GameSession session(so);
+  std::string error;
+  if (!session.Start(error)) {
+    std::fprintf(stderr, "emberline: %s\n", error.c_str());
+    return 2;
+  }
+  engine::SceneObject* host = session.World().CreateObject("[Window]");
+  host->SetPersistent(true);
+  auto* behaviour = host->AddComponent<game::WindowBehaviour>();
+
+  window.onMouseButton = [](int button, bool pressed, double x, double y) {
+    if (button != 0) return;
+    engine::Input::Push({pressed ? engine::InputEvent::Type::PointerDown : engine::InputEvent::Type::PointerUp,
+                         {static_cast<float>(x), static_cast<float>(y)}, engine::keys::Unknown});
+  };
+  window.onCursorPos = [](double x, double y) {
+    engine::Input::Push({engine::InputEvent::Type::PointerMove, {static_cast<float>(x), static_cast<float>(y)},
+                         engine::keys::Unknown});
+  };
+  window.onKey = [&](int key, int, int action, int) {
+    if (action == GLFW_REPEAT) return;
+    engine::Input::Push({action == GLFW_PRESS ? engine::InputEvent::Type::KeyDown : engine::InputEvent::Type::KeyUp,
+                         {}, key});
+    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) behaviour->OnEscape();
+  };
+  window.onFocus = [&](bool focused) { behaviour->OnFocusChanged(focused); };
+  window.onIconify = [&](bool iconified) { behaviour->OnFocusChanged(!iconified); };
+  window.onResize = [&](int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    engine::Screen::SetSize(w, h);
+    if (auto* frames = game::SessionServices::Frames()) frames->Resize(w, h);
+  };
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  while (!window.ShouldClose()) {
+    // A minimised window, or one paused by losing focus, waits for events instead of spinning.
+    if (window.Iconified() || (behaviour->PausedByFocus() && !window.Focused()))
+      glfwWaitEventsTimeout(0.25);
+    else
+      window.PollEvents();
+    const auto now = Clock::now();
+    const float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    if (!session.Step(dt)) break;
+    window.SwapBuffers();
+  }
+  return 0;
+}
+#endif
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,11 +123,9 @@ int main(int argc, char** argv) {
     std::fputs(UsageText(), stdout);
     return 0;
   }
-  if (!options.headless) {
-    std::fprintf(stderr, "emberline: the window is not available in this build yet; running headless\n");
-    options.headless = true;
-    if (!options.frames) options.frames = 180;
-  }
+#if !defined(__EMSCRIPTEN__)
+  if (!options.headless) return RunWindow(options, argv[0]);
+#endif
   game::GameSession session(ToSession(options, argv[0]));
   if (!session.Start(error)) {
     std::fprintf(stderr, "emberline: %s\n", error.c_str());
