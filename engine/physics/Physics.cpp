@@ -8,8 +8,8 @@
 // root with 500 obstacles under it costs one check, not 500. A pair of unchanged colliders keeps
 // last step's answer without a narrow test.
 //
-// The change check reads every collider every step, so its memory is what the step costs: the
-// per-collider record is two cache lines, and the colliders' own memory is fetched ahead.
+// The change check reads every collider every step, so it is what a step costs when little
+// moves: it compares bits without branching, and everything else happens only for changed ones.
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
@@ -80,7 +80,7 @@ struct Physics::State {
     union {
       struct {
         glm::vec3 param0;  // sphere: centre, box: centre
-        glm::vec3 param1;  // sphere: (radius, 0, 0), box: size
+        glm::vec3 param1;  // sphere: radius in x, box: size
       } solid;
       struct {
         const glm::vec3* points;
@@ -93,7 +93,6 @@ struct Physics::State {
     std::uint8_t ancestorCount = 0;
     bool deep = false;     // more levels above than are watched: rebuilt every step
     bool fresh = true;     // no shape built yet
-    bool changed = true;   // shape, trigger flag or layer changed in the current step
     bool trigger = false;
 
     Watch() : solid{glm::vec3(0.0f), glm::vec3(0.0f)} {}
@@ -119,7 +118,6 @@ struct Physics::State {
     std::uint32_t slot = 0;
     bool trigger = false;
     bool empty = true;     // a hull without points: takes part in nothing
-    bool changed = true;   // copy of the record's flag for the sweep
   };
   struct Pair {
     std::uint64_t key = 0;
@@ -133,6 +131,9 @@ struct Physics::State {
 
   World* world = nullptr;
   std::vector<Watch> watch;  // by slot
+  std::vector<std::uint8_t> changed;  // by slot: shape, trigger flag or layer changed this step
+  std::vector<std::uint32_t> itemOf;  // by slot: its place in `items`
+  std::vector<std::uint32_t> changedSlots;  // this step's changed colliders
   std::vector<Body> bodies;  // by slot
   std::vector<std::uint32_t> freeSlots;
   std::vector<Node> nodes{Node{}};  // node 0: nothing above
@@ -146,6 +147,7 @@ struct Physics::State {
   std::size_t live = 0;
   int axis = 0;      // the axis the items are sorted on
   float maxExtent = 0.0f;  // no item is longer than this on the sweep axis
+  bool joined = false;     // a collider joined since the spread was measured
   int sinceSpread = 0;  // steps since the spread was last measured
   bool forceAll = false;  // rebuild every pair's answer (layer rules changed)
 
@@ -227,10 +229,9 @@ struct Physics::State {
     switch (c.Kind()) {
       case geom::ShapeKind::Sphere: {
         const auto& sc = static_cast<const SphereCollider&>(c);
-        const glm::vec3 p1(sc.radius, 0.0f, 0.0f);
-        if (Differs(sc.center, w.solid.param0) | Differs(p1, w.solid.param1)) {
+        if (Differs(sc.center, w.solid.param0) | (Bits32(&sc.radius, 0) != Bits32(&w.solid.param1.x, 0))) {
           w.solid.param0 = sc.center;
-          w.solid.param1 = p1;
+          w.solid.param1.x = sc.radius;
           reshaped = true;
         }
         break;
@@ -257,14 +258,44 @@ struct Physics::State {
     }
     const bool trigger = c.isTrigger;
     const int layer = w.object->Layer();
-    w.changed = reshaped | (trigger != w.trigger) | (layer != w.layer);
+    const bool any = reshaped | (trigger != w.trigger) | (layer != w.layer);
+    changed[slot] = any;
     w.trigger = trigger;
     w.layer = layer;
-    w.fresh = false;
-    if (reshaped) Rebuild(slot, moved);
+    if (any) Changed(slot, reshaped, moved);
   }
 
-  __attribute__((noinline)) void Rebuild(std::uint32_t slot, bool moved) {
+  // The rare path of Check: new shape, bounds and sweep item.
+  __attribute__((noinline)) void Changed(std::uint32_t slot, bool reshaped, bool moved) {
+    Watch& w = watch[slot];
+    joined = joined || w.fresh;
+    w.fresh = false;
+    if (reshaped) Rebuild(slot, moved);
+    changedSlots.push_back(slot);
+    Item& item = items[itemOf[slot]];
+    const geom::Shape& shape = bodies[slot].shape;
+    item.empty = shape.Empty();
+    item.box = item.empty ? geom::Aabb{} : geom::Bounds(shape);
+    item.lo = OnAxis(item.box.min, axis);
+    item.hi = OnAxis(item.box.max, axis);
+    item.trigger = w.trigger;
+    maxExtent = std::max(maxExtent, item.hi - item.lo);
+  }
+
+  // Puts item i where it belongs, keeping the slot-to-place table right.
+  void PlaceItem(std::size_t i) {
+    const Item tmp = items[i];
+    std::size_t j = i;
+    while (j > 0 && items[j - 1].lo > tmp.lo) {
+      items[j] = items[j - 1];
+      itemOf[items[j].slot] = static_cast<std::uint32_t>(j);
+      --j;
+    }
+    items[j] = tmp;
+    itemOf[tmp.slot] = static_cast<std::uint32_t>(j);
+  }
+
+  void Rebuild(std::uint32_t slot, bool moved) {
     Watch& w = watch[slot];
     Body& body = bodies[slot];
     if (moved) {
@@ -348,9 +379,12 @@ void Physics::Add(Collider& c) {
     slot = static_cast<std::uint32_t>(s.watch.size());
     s.watch.emplace_back();
     s.bodies.emplace_back();
+    s.changed.push_back(1);
+    s.itemOf.push_back(0);
   }
   State::Watch& w = s.watch[slot];
   w = State::Watch{};
+  s.changed[slot] = 1;
   w.transform = &c.GetTransform();
   w.collider = &c;
   w.object = &c.GameObject();
@@ -362,6 +396,7 @@ void Physics::Add(Collider& c) {
   State::Item item;
   item.slot = slot;
   s.items.push_back(item);  // placed by the next step's sort
+  s.itemOf[slot] = static_cast<std::uint32_t>(s.items.size() - 1);
   ++s.live;
 }
 
@@ -375,8 +410,8 @@ void Physics::Remove(Collider& c) {
   s->touching.erase(std::remove_if(s->touching.begin(), s->touching.end(),
                                    [slot](const State::Pair& p) { return p.slotA == slot || p.slotB == slot; }),
                     s->touching.end());
-  s->items.erase(std::remove_if(s->items.begin(), s->items.end(), [slot](const State::Item& i) { return i.slot == slot; }),
-                 s->items.end());
+  s->items.erase(s->items.begin() + s->itemOf[slot]);
+  for (std::size_t i = s->itemOf[slot]; i < s->items.size(); ++i) s->itemOf[s->items[i].slot] = static_cast<std::uint32_t>(i);
   State::Watch& w = s->watch[slot];
   for (int i = 0; i < w.ancestorCount; ++i) s->ReleaseNode(w.ancestors[i]);
   w = State::Watch{};
@@ -393,36 +428,28 @@ void Physics::OnPhysicsStep(World& world) {
   State& s = *sp;
   s.CheckNodes();
 
-  // Shapes and bounds, in the order of the records (the memory of colliders a few places ahead
-  // is fetched while the current one is checked), then the sweep items of the changed ones.
+  // Every collider is checked in the order of the records; the changed ones get new shapes,
+  // bounds and sweep items at once.
+  s.changedSlots.clear();
   const std::size_t slots = s.watch.size();
-  constexpr std::size_t kAhead = 4;
-  bool joined = false;
-  for (std::size_t i = 0; i < slots; ++i) {
-    if (i + kAhead < slots) {
-      const State::Watch& ahead = s.watch[i + kAhead];
-      if (ahead.collider) {
-        const char* t = reinterpret_cast<const char*>(ahead.transform);
-        const char* c = reinterpret_cast<const char*>(ahead.collider);
-        __builtin_prefetch(t - 16);  // the object's layer sits just before its transform
-        __builtin_prefetch(t + sizeof(Snapshot));
-        __builtin_prefetch(c);
-        __builtin_prefetch(c + 64);
-      }
-    }
-    const State::Watch& w = s.watch[i];
-    if (!w.collider) continue;
-    joined = joined || w.fresh;
-    s.Check(static_cast<std::uint32_t>(i));
-  }
+  for (std::size_t i = 0; i < slots; ++i)
+    if (s.watch[i].collider) s.Check(static_cast<std::uint32_t>(i));
   const std::size_t count = s.items.size();
   const bool forceAll = s.forceAll;
   s.forceAll = false;
+  if (forceAll) {
+    // Layer rules changed: every pair's answer is tested again.
+    s.changedSlots.clear();
+    for (const State::Item& item : s.items) {
+      s.changed[item.slot] = 1;
+      s.changedSlots.push_back(item.slot);
+    }
+  }
 
   // Sweep along the axis where the colliders spread most, switching only for a clear gain. The
-  // spread changes slowly, so it is measured when colliders join and every so many steps (from
-  // the bounds of the last step: a guide, not a rule).
-  if (joined || ++s.sinceSpread >= 32) {
+  // spread changes slowly, so it is measured when colliders join and every so many steps.
+  if (s.joined || ++s.sinceSpread >= 32) {
+    s.joined = false;
     s.sinceSpread = 0;
     double sum[3] = {0, 0, 0}, sum2[3] = {0, 0, 0};
     float extent = 0.0f;
@@ -450,44 +477,21 @@ void Physics::OnPhysicsStep(World& world) {
         s.maxExtent = std::max(s.maxExtent, item.hi - item.lo);
       }
       std::sort(s.items.begin(), s.items.end(), [](const State::Item& a, const State::Item& b) { return a.lo < b.lo; });
+      for (std::size_t i = 0; i < count; ++i) s.itemOf[s.items[i].slot] = static_cast<std::uint32_t>(i);
     }
   }
-  const int ax = s.axis;
 
-  // Changed colliders get new bounds; an insertion sort in the same pass keeps the order (it
-  // barely changes from one step to the next). The largest extent on the axis only grows here,
-  // which keeps the backward scan below safe.
-  std::size_t changedCount = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    State::Item& item = s.items[i];
-    const State::Watch& w = s.watch[item.slot];
-    item.changed = forceAll || w.changed;
-    if (w.changed) {
-      const geom::Shape& shape = s.bodies[item.slot].shape;
-      item.empty = shape.Empty();
-      item.box = item.empty ? geom::Aabb{} : geom::Bounds(shape);
-      item.lo = OnAxis(item.box.min, ax);
-      item.hi = OnAxis(item.box.max, ax);
-      item.trigger = w.trigger;
-      s.maxExtent = std::max(s.maxExtent, item.hi - item.lo);
-    }
-    changedCount += item.changed;
-    if (i == 0 || s.items[i - 1].lo <= item.lo) continue;
-    const State::Item tmp = item;
-    std::size_t j = i;
-    while (j > 0 && s.items[j - 1].lo > tmp.lo) {
-      s.items[j] = s.items[j - 1];
-      --j;
-    }
-    s.items[j] = tmp;
-  }
+  // Insertion sort: the order barely changes from one step to the next. The largest extent on
+  // the axis only grows between measurements, which keeps the backward scan below safe.
+  for (std::size_t i = 1; i < count; ++i)
+    if (s.items[i - 1].lo > s.items[i].lo) s.PlaceItem(i);
 
   // Pairs where neither collider changed keep last step's answer: their shapes and filters are
   // as they were then, and they were tested then (their bounds overlapped then as now). So the
   // touching ones among them carry over, and only pairs with a changed collider are tested.
   s.scratch.clear();
   for (const State::Pair& p : s.touching)
-    if (!forceAll && !s.watch[p.slotA].changed && !s.watch[p.slotB].changed) s.scratch.push_back(p);
+    if (!s.changed[p.slotA] && !s.changed[p.slotB]) s.scratch.push_back(p);
 
   s.tested.clear();
   auto test = [&](const State::Item& a, const State::Item& b) {
@@ -502,27 +506,29 @@ void Physics::OnPhysicsStep(World& world) {
     p.slotB = wa.id < wb.id ? b.slot : a.slot;
     s.tested.push_back(p);
   };
-  if (changedCount * 8 > count) {
+  if (s.changedSlots.size() * 8 > count) {
     // Many changed (a level just loaded): one sweep over everything.
     for (std::size_t i = 0; i < count; ++i) {
       const State::Item& a = s.items[i];
       if (a.empty) continue;
+      const bool changedA = s.changed[a.slot];
       for (std::size_t j = i + 1; j < count && s.items[j].lo <= a.hi; ++j)
-        if (a.changed || s.items[j].changed) test(a, s.items[j]);
+        if (changedA || s.changed[s.items[j].slot]) test(a, s.items[j]);
     }
-  } else if (changedCount > 0) {
+  } else {
     // A few changed (the usual step): look only around those. Forward finds every later item
     // that starts within the box; backward finds earlier ones that reach into it, which start
     // no more than the largest extent before it. A pair of two changed items is taken once, by
     // the earlier one's forward scan.
-    for (std::size_t i = 0; i < count; ++i) {
+    for (const std::uint32_t slot : s.changedSlots) {
+      const std::size_t i = s.itemOf[slot];
       const State::Item& a = s.items[i];
-      if (!a.changed || a.empty) continue;
+      if (a.empty) continue;
       for (std::size_t j = i + 1; j < count && s.items[j].lo <= a.hi; ++j) test(a, s.items[j]);
       // (with a little room so float rounding of the extents cannot hide a touching item)
       const float reach = a.lo - s.maxExtent * 1.0001f - 1e-5f;
       for (std::size_t j = i; j-- > 0 && s.items[j].lo >= reach;)
-        if (!s.items[j].changed && s.items[j].hi >= a.lo) test(a, s.items[j]);
+        if (!s.changed[s.items[j].slot] && s.items[j].hi >= a.lo) test(a, s.items[j]);
     }
   }
   // Both lists in key order, merged (the carried list is already sorted).
