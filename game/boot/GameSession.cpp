@@ -11,6 +11,9 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/services/Haptics.h"
+#include "engine/ui/UiLayout.h"
+#include "game/automation/AutoPlayer.h"
+#include "game/automation/LevelReport.h"
 #include "game/boot/SessionServices.h"
 #include "game/core/GameInfo.h"
 
@@ -26,6 +29,8 @@ GameSession::~GameSession() {
   engine::Input::SetSource(nullptr);
   engine::Input::SetRecorder(nullptr);
   recorder_.Close();
+  bot_.reset();
+  report_.reset();
   world_.reset();
   engine::Input::ResetForTests();
   if (terminal_) engine::Log::RemoveSink(terminal_.get());
@@ -72,6 +77,7 @@ bool GameSession::Start(std::string& error) {
   dataDir_ = options_.dataDir.empty() ? engine::Application::DefaultDataDirectory(kProductName) : options_.dataDir;
   engine::Application::SetPersistentDataPath(dataDir_);
   engine::Preferences::Instance().Open(dataDir_);
+  if (options_.startLevel) engine::Preferences::Instance().SetInt("Level", *options_.startLevel);
 
   engine::Random::Seed(options_.seed);
   engine::Screen::SetSize(options_.width, options_.height);
@@ -84,7 +90,17 @@ bool GameSession::Start(std::string& error) {
   else if (options_.headless)
     world_->SetFixedFrameTime(1.0f / 60.0f);
 
-  if (scripted_) engine::Input::SetSource([this](std::int64_t f) { script_.Emit(f); });
+  if (scripted_) {
+    // "tap Setting/SettingBtn": the centre of that node under the UI root.
+    script_.SetTapResolver(engine::ui::MakeTapResolver("[UI]"));
+    engine::Input::SetSource([this](std::int64_t f) { script_.Emit(f); });
+  }
+  if (options_.autoplay) bot_ = std::make_unique<automation::AutoPlayer>();
+  if (options_.autoplay || options_.levels)
+    // The bot gives up on a level it failed five times running: its play is deterministic, so it
+    // would only fail the same way again.
+    report_ = std::make_unique<automation::LevelReport>(options_.levels, options_.levelLines ? stdout : nullptr,
+                                                        options_.autoplay ? 5 : 0);
   if (!options_.record.empty()) {
     if (!recorder_.Open(options_.record)) {
       error = options_.record + ": cannot open the recording file for writing";
@@ -106,8 +122,14 @@ bool GameSession::Start(std::string& error) {
 bool GameSession::Step(float dt) {
   if (finished_ || !world_) return false;
   for (auto& f : beforeFrame) f(*this);
+  if (bot_) bot_->BeforeFrame(*world_);
   world_->Tick(dt);
   engine::Haptics::Instance().Update(engine::Time::UnscaledDeltaTime());
+  if (bot_) bot_->AfterFrame(*world_);
+  if (report_) {
+    report_->AfterFrame(*world_);
+    if (report_->Done()) finished_ = true;
+  }
   for (auto& f : afterFrame) f(*this);
   if (options_.frames && world_->Frame() >= *options_.frames) finished_ = true;
   if (engine::Input::QuitRequested() || engine::Application::QuitRequested()) finished_ = true;
@@ -117,6 +139,7 @@ bool GameSession::Step(float dt) {
 int GameSession::RunHeadless() {
   while (Step()) {
   }
+  if (report_ && report_->GaveUp()) return 1;
   return world_ && world_->HookFailures() > 0 ? 1 : 0;
 }
 

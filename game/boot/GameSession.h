@@ -30,6 +30,7 @@ struct SessionOptions {
   std::string scriptText;        // a script given inline (tests); used when `script` is empty
   bool autoplay = false;
   std::optional<int> levels;     // stop after this many completed levels (with the bot or a script)
+  std::optional<int> startLevel; // saved "Level" to start from (overrides the data dir's)
   bool levelLines = true;        // with autoplay or levels: a line per finished level on stdout
   std::string dataDir, assets, log;
   std::string screenshot, shotsDir;

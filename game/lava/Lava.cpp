@@ -4,6 +4,7 @@
 #include "engine/core/Delegate.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Colliders.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/GameManager.h"
 #include "game/core/Scene.h"
@@ -43,8 +44,22 @@ void Lava::Initialize() {
   Need(behaviour_, "Lava.behaviour").Initialize();
 }
 
-void Lava::AddUpdate() { UpdateManager::Instance().Regist(this, UpdateMode::Update); }
-void Lava::RemoveUpdate() { UpdateManager::Instance().Remove(this, UpdateMode::Update); }
+// The head touches obstacles only while the stream runs. Between runs it lies where the last one
+// ended: the next level placed there, or the obstacles a retry brings back around it, must not
+// be eaten before the next run starts (at the start anchor).
+void Lava::SetTouching(bool on) {
+  if (HeadNode* h = head_.Get())
+    if (auto* c = h->GetComponent<engine::Collider>()) c->SetEnabled(on);
+}
+
+void Lava::AddUpdate() {
+  UpdateManager::Instance().Regist(this, UpdateMode::Update);
+  SetTouching(true);
+}
+void Lava::RemoveUpdate() {
+  UpdateManager::Instance().Remove(this, UpdateMode::Update);
+  SetTouching(false);
+}
 
 void Lava::GameUpdate() {
   Need(line_, "Lava.line").GameUpdate();

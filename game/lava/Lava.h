@@ -31,6 +31,8 @@ class Lava : public engine::Component, public IUpdate {
   void OnStart() override;
 
  private:
+  void SetTouching(bool on);
+
   engine::Ref<DrawLine> line_;
   engine::Ref<HeadNode> head_;
   engine::Ref<LavaBehaviour> behaviour_;

@@ -1,0 +1,229 @@
+// The bot's reading of the world and its pointer events.
+#include "game/automation/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Colliders.h"
+#include "engine/ui/UiLayout.h"
+#include "game/core/GameManager.h"
+#include "game/core/Scene.h"
+#include "game/core/SceneManager.h"
+#include "game/lava/HeadNode.h"
+#include "game/lava/Lava.h"
+#include "game/lava/LavaBehaviour.h"
+#include "game/obstacles/LavaObject.h"
+#include "game/obstacles/StoneObject.h"
+#include "game/obstacles/SwtichState.h"
+#include "game/obstacles/TrapObject.h"
+
+namespace automation {
+namespace {
+
+using engine::InputEvent;
+using ORVEX::Manager::GameManager;
+using ORVEX::Manager::SceneManager;
+
+// A state trigger other than the goal (a trap door to Fail, say) is to be kept away from.
+constexpr float kForbidden = -1000.0f;
+
+glm::vec2 ScreenPoint(glm::vec2 fraction) {
+  return {std::floor(fraction.x * static_cast<float>(engine::Screen::Width())),
+          std::floor(fraction.y * static_cast<float>(engine::Screen::Height()))};
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(AutoPlayerOptions options) : options_(options), planner_(options.plan) {}
+
+void AutoPlayer::Press(glm::vec2 at) { engine::Input::Push({InputEvent::Type::PointerDown, at}); }
+void AutoPlayer::Move(glm::vec2 at) { engine::Input::Push({InputEvent::Type::PointerMove, at}); }
+
+void AutoPlayer::Release() {
+  engine::Input::Push({InputEvent::Type::PointerUp, {pointerX_, pointerY_}});
+  holding_ = false;
+}
+
+void AutoPlayer::Tap(glm::vec2 at) {
+  Press(at);
+  tapAt_ = at;
+  releaseNext_ = true;
+  tapped_ = true;
+  framesSinceTap_ = 0;
+}
+
+bool AutoPlayer::TapButton(engine::World& world, const char* path) {
+  const std::optional<glm::vec2> at = engine::ui::ScreenCenterOf(world, "[UI]", path);
+  if (!at) return false;
+  Tap(glm::floor(*at));
+  return true;
+}
+
+void AutoPlayer::BeforeFrame(engine::World& world) {
+  headCanTurn_ = false;
+  if (releaseNext_) {
+    engine::Input::Push({InputEvent::Type::PointerUp, tapAt_});
+    releaseNext_ = false;
+  }
+  if (!gm_) gm_ = world.FindComponent<GameManager>(true);
+  GameManager* gm = gm_.Get();
+  if (!gm) return;
+  const GameState state = gm->state;
+  if (state != seen_) {
+    // A start tap stays pending through the camera's flight (still Ready); any other change of
+    // state is a new situation to answer.
+    seen_ = state;
+    framesInState_ = 0;
+    panelFrames_ = 0;
+    tapped_ = false;
+  }
+  ++framesInState_;
+  ++framesSinceTap_;
+
+  switch (state) {
+    case GameState::Ready:
+      if (holding_) Release();
+      // The flight to the play view takes 1.5 s; a start tap that changed nothing is repeated.
+      if ((!tapped_ && framesInState_ >= options_.startDelay) || (tapped_ && framesSinceTap_ >= options_.retapAfter))
+        Tap(ScreenPoint(options_.pressAt));
+      break;
+    case GameState::Playing:
+      Steer(world);
+      break;
+    case GameState::Fail:
+    case GameState::Complete: {
+      if (holding_) Release();
+      const char* button = state == GameState::Fail ? "Fail/FailBtn" : "Complete/CompleteBtn";
+      // The panel animates in: its button is tapped once it has been up for a moment. A claim is
+      // never repeated (it would pay twice); a retry that did not take is.
+      if (!engine::ui::ScreenCenterOf(world, "[UI]", button)) {
+        panelFrames_ = 0;
+        break;
+      }
+      ++panelFrames_;
+      const bool again = state == GameState::Fail && tapped_ && framesSinceTap_ >= options_.retapAfter;
+      if (panelFrames_ >= options_.panelDelay && (!tapped_ || again)) TapButton(world, button);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void AutoPlayer::Steer(engine::World& world) {
+  Lava* lava = Lava::Active.Get();
+  HeadNode* head = lava ? lava->head() : nullptr;
+  if (!head) return;
+  if (!holding_) {
+    // A fresh press: the head takes this x as its reference.
+    const glm::vec2 at = ScreenPoint(options_.pressAt);
+    pointerX_ = referenceX_ = at.x;
+    pointerY_ = at.y;
+    Press(at);
+    holding_ = true;
+    headCanTurn_ = true;
+    framesSincePlan_ = options_.replanEvery;  // plan at once
+    return;
+  }
+
+  // Replan on a schedule, and whenever an obstacle has been used up.
+  int active = 0;
+  if (Scene* scene = SceneManager::Instance().Scene())
+    for (const auto& c : scene->Colliders())
+      if (c && c->GameObject().ActiveInHierarchy() && c->meshCollider() && c->meshCollider()->InSimulation()) ++active;
+  if (++framesSincePlan_ >= options_.replanEvery || active != activeObstacles_) {
+    activeObstacles_ = active;
+    Replan();
+  }
+
+  const glm::vec3 p = head->GetTransform().Position();
+  const float s = -p.x;
+  float desired = head->angle;
+  if (!plan_.points.empty()) {
+    // Follow the route's own slope a little ahead (the head answers a turn one update later and
+    // needs a few updates for a large one) and pull back towards the route where it has drifted.
+    const float lead = options_.lookahead;
+    const float a = LavaPlanner::LateralAt(plan_, s + lead), b = LavaPlanner::LateralAt(plan_, s + lead + 0.5f);
+    const float slope = (b - a) / 0.5f + options_.pull * (LavaPlanner::LateralAt(plan_, s + lead) - p.z);
+    desired = std::asin(std::clamp(slope, -0.95f, 0.95f));
+  }
+  int step = 0;
+  const float limit = HeadNode::kMaxAngle;
+  if (desired > head->angle + options_.deadband && head->angle + head->addValue < limit) step = 1;
+  if (desired < head->angle - options_.deadband && head->angle - head->addValue > -limit) step = -1;
+
+  // The head turns in every update in which the pointer's x is not its reference x, so the
+  // pointer goes back onto the reference whenever no turn is wanted.
+  const float x = referenceX_ + static_cast<float>(step) * options_.dragPixels;
+  if (x != pointerX_) {
+    pointerX_ = x;
+    Move({pointerX_, pointerY_});
+  }
+  headCanTurn_ = true;
+}
+
+void AutoPlayer::Replan() {
+  framesSincePlan_ = 0;
+  Lava* lava = Lava::Active.Get();
+  HeadNode* head = lava ? lava->head() : nullptr;
+  LavaBehaviour* behaviour = lava ? lava->behaviour() : nullptr;
+  Scene* scene = SceneManager::Instance().Scene();
+  if (!head || !behaviour || !scene) return;
+
+  const glm::vec3 p = head->GetTransform().Position();
+  input_.headS = -p.x;
+  input_.headZ = p.z;
+  input_.power = behaviour->curPower;
+  input_.drainPerUnit = behaviour->interval > 0.0f && head->moveSpeed > 0.0f
+                            ? -behaviour->downValue / behaviour->interval / head->moveSpeed
+                            : 0.0f;
+  if (const auto* sphere = head->GetComponent<engine::SphereCollider>()) {
+    const glm::vec3 sc = head->GetTransform().LossyScale();
+    input_.headRadius = sphere->radius * std::max({std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z)});
+  }
+
+  input_.obstacles.clear();
+  for (const auto& ref : scene->Colliders()) {
+    ColliderBase* c = ref.Get();
+    if (!c || !c->GameObject().ActiveInHierarchy()) continue;
+    engine::MeshCollider* mc = c->meshCollider();
+    if (!mc || !mc->InSimulation()) continue;
+    const auto box = mc->Bounds();
+    PlanObstacle o;
+    o.s = -box.Center().x;
+    o.z = box.Center().z;
+    o.radius = 0.5f * std::max(box.Size().x, box.Size().z);
+    if (auto* stone = dynamic_cast<StoneObject*>(c)) {
+      o.kind = PlanObstacle::Kind::Gain;
+      o.power = stone->power;
+    } else if (auto* pool = dynamic_cast<LavaObject*>(c)) {
+      o.kind = pool->power >= 0.0f ? PlanObstacle::Kind::Gain : PlanObstacle::Kind::Drain;
+      o.power = pool->power;
+    } else if (dynamic_cast<TrapObject*>(c)) {
+      o.kind = PlanObstacle::Kind::Trap;
+      o.power = 2.0f * behaviour->downValue;
+    } else if (auto* trigger = dynamic_cast<SwtichState*>(c)) {
+      o.kind = trigger->target == GameState::Complete ? PlanObstacle::Kind::Goal : PlanObstacle::Kind::Trap;
+      o.power = trigger->target == GameState::Complete ? 0.0f : kForbidden;
+    } else {
+      continue;
+    }
+    input_.obstacles.push_back(o);
+  }
+  planner_.Find(input_, plan_);
+  ++plans_;
+}
+
+void AutoPlayer::AfterFrame(engine::World& world) {
+  if (!headCanTurn_ || !holding_) return;
+  Lava* lava = Lava::Active.Get();
+  HeadNode* head = lava ? lava->head() : nullptr;
+  // The head took the pointer's x as its new reference when it turned.
+  if (head && head->isChangeAngle()) referenceX_ = pointerX_;
+}
+
+}  // namespace automation
