@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 void CircleRenderer::OnCreate() { circleRenderer = GetComponent<engine::LineRenderer>(); }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 void SineWave::OnCreate() { line = GetComponent<engine::LineRenderer>(); }
