@@ -38,7 +38,7 @@ class AttributeHelp {
   static std::vector<const engine::reflect::TypeInfo*> Handle() {
     std::vector<const engine::reflect::TypeInfo*> out;
     for (const engine::reflect::TypeInfo* t : engine::reflect::TypeRegistry::Instance().Types())
-      if (t && t->kind == engine::reflect::TypeKind::Plain && DLLExtend::IsGameType(*t) && IsMyAttribute(t->attributes))
+      if (t && DLLExtend::IsGameType(*t) && IsMyAttribute(t->attributes))
         out.push_back(t);
     std::stable_sort(out.begin(), out.end(), [](const engine::reflect::TypeInfo* a, const engine::reflect::TypeInfo* b) {
       return OrderOf(*a) < OrderOf(*b);
