@@ -1,0 +1,166 @@
+// The level check's rules.
+#include "game/automation/LevelCheck.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Colliders.h"
+#include "engine/render/components/MeshRenderer.h"
+#include "game/core/LevelFactory.h"
+#include "game/core/Scene.h"
+#include "game/obstacles/ColliderBase.h"
+#include "game/obstacles/LavaObject.h"
+#include "game/obstacles/StoneObject.h"
+#include "game/obstacles/SwtichState.h"
+
+namespace automation {
+namespace {
+
+std::string Fmt(float v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
+// "prefab.children[3].children[0]": where an object of the level stands in its file.
+std::string PathOf(const engine::SceneObject& obj, const engine::SceneObject& root) {
+  std::string path;
+  for (const engine::Transform* t = &obj.GetTransform(); t && &t->Object() != &root; t = t->Parent())
+    path = ".children[" + std::to_string(t->SiblingIndex()) + "]" + path;
+  return "prefab" + path;
+}
+
+bool InTree(const engine::SceneObject* obj, const engine::SceneObject& root) {
+  for (const engine::Transform* t = obj ? &obj->GetTransform() : nullptr; t; t = t->Parent())
+    if (&t->Object() == &root) return true;
+  return false;
+}
+
+const SwtichState* GoalOf(const engine::SceneObject& root, int* count = nullptr) {
+  std::vector<SwtichState*> triggers;
+  root.GetComponentsInChildren(triggers, true);
+  const SwtichState* goal = nullptr;
+  int n = 0;
+  for (const SwtichState* t : triggers)
+    if (t->target == GameState::Complete) {
+      if (!goal) goal = t;
+      ++n;
+    }
+  if (count) *count = n;
+  return goal;
+}
+
+}  // namespace
+
+float GoalDistance(const engine::SceneObject& root) {
+  const Scene* scene = root.GetComponent<Scene>();
+  const SwtichState* goal = GoalOf(root);
+  if (!scene || !scene->startTrans || !goal) return -1.0f;
+  return scene->startTrans->GetTransform().Position().x - goal->GetTransform().Position().x;
+}
+
+std::vector<std::string> CheckLevel(const engine::SceneObject& root, const std::string& file, const LevelRules& rules) {
+  std::vector<std::string> out;
+  auto problem = [&](const std::string& where, const std::string& what) { out.push_back(file + ": " + where + ": " + what); };
+
+  const Scene* scene = root.GetComponent<Scene>();
+  if (!scene) {
+    problem("prefab.components", "Scene: missing (the level's root carries the Scene with its anchors)");
+    return out;
+  }
+  if (!scene->startTrans)
+    problem("prefab.components", "Scene.startTrans: not set (where the lava starts)");
+  else if (!InTree(scene->startTrans.Get(), root))
+    problem("prefab.components", "Scene.startTrans: names an object outside the level");
+  if (!scene->playCameraTrans)
+    problem("prefab.components", "Scene.playCameraTrans: not set (the camera's place during play)");
+  else if (!InTree(scene->playCameraTrans.Get(), root))
+    problem("prefab.components", "Scene.playCameraTrans: names an object outside the level");
+  const glm::vec3 start = scene->startTrans ? scene->startTrans->GetTransform().Position() : root.GetTransform().Position();
+
+  std::vector<ColliderBase*> obstacles;
+  root.GetComponentsInChildren(obstacles, true);
+  for (const ColliderBase* c : obstacles) {
+    const engine::SceneObject& obj = c->GameObject();
+    const std::string where = PathOf(obj, root) + " \"" + obj.Name() + "\"";
+    const auto* mc = obj.GetComponent<engine::MeshCollider>();
+    if (!mc) {
+      problem(where, "MeshCollider: missing (an obstacle is touched through its trigger mesh collider)");
+    } else {
+      if (!mc->isTrigger) problem(where, "MeshCollider.isTrigger: must be true");
+      if (mc->points.size() < 12 || mc->points.size() % 3 != 0)
+        problem(where, "MeshCollider.points: needs at least 4 points as x, y, z triples, has " +
+                           std::to_string(mc->points.size()) + " numbers");
+    }
+    if (const auto* stone = dynamic_cast<const StoneObject*>(c)) {
+      if (!(stone->power > 0.0f)) problem(where, "StoneObject.power: must be above 0, is " + Fmt(stone->power));
+      if (!stone->oriMat) problem(where, "StoneObject.oriMat: not set");
+      if (!stone->tarMat) problem(where, "StoneObject.tarMat: not set");
+      if (!obj.GetComponent<engine::MeshRenderer>()) problem(where, "MeshRenderer: missing (a stone changes its look)");
+    } else if (const auto* pool = dynamic_cast<const LavaObject*>(c)) {
+      if (pool->power == 0.0f) problem(where, "LavaObject.power: 0 does nothing");
+    }
+    const glm::vec3 p = obj.GetTransform().Position();
+    if (std::fabs(p.z - start.z) > rules.lateralLimit)
+      problem(where, "position: " + Fmt(p.z - start.z) + " to the side of the start, off the ground (at most " +
+                         Fmt(rules.lateralLimit) + ")");
+    if (p.x > start.x) problem(where, "position: lies behind the start (levels run along -x)");
+  }
+
+  int goals = 0;
+  const SwtichState* goal = GoalOf(root, &goals);
+  if (!goal) {
+    problem("prefab.children", "Goal: none (a SwtichState with target Complete wins the level)");
+  } else {
+    if (goals > 1) problem("prefab.children", "Goal: " + std::to_string(goals) + " triggers switch to Complete, expected one");
+    const float d = GoalDistance(root);
+    const float seconds = rules.moveSpeed > 0.0f ? d / rules.moveSpeed : 0.0f;
+    // Without a start anchor the distance means nothing (that is reported above).
+    if (scene->startTrans && (seconds < rules.minSeconds || seconds > rules.maxSeconds))
+      problem(PathOf(goal->GameObject(), root) + " \"" + goal->GameObject().Name() + "\"",
+              "position: the goal is " + Fmt(d) + " units ahead, " + Fmt(seconds) + " s of play; a level lasts " +
+                  Fmt(rules.minSeconds) + " to " + Fmt(rules.maxSeconds) + " s");
+  }
+  return out;
+}
+
+std::vector<std::string> CheckLevels(const std::string& listPath, const LevelRules& rules) {
+  auto& assets = engine::Assets::Instance();
+  const std::string listFile = "Assets/" + listPath + ".json";
+  const LevelFactory* factory = assets.Load<LevelFactory>(listPath);
+  if (!factory) return {assets.LastError()};
+  if (factory->scenes.empty()) return {listFile + ": scenes: the list is empty (a game needs one level at least)"};
+
+  // The list names its levels by path; the check reports each level under its own file.
+  std::vector<std::string> paths;
+  std::ifstream in(engine::Application::DataPath() + "/" + listPath + ".json");
+  if (in) {
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false, true);
+    if (j.is_object() && j.contains("scenes") && j["scenes"].is_array())
+      for (const auto& e : j["scenes"])
+        if (e.is_string() && e.get<std::string>().rfind("asset:", 0) == 0) paths.push_back(e.get<std::string>().substr(6));
+  }
+
+  std::vector<std::string> out;
+  for (size_t i = 0; i < factory->scenes.size(); ++i) {
+    const Scene* s = factory->scenes[i].Get();
+    const std::string file = i < paths.size() ? "Assets/" + paths[i] + ".json" : listFile + ": scenes[" + std::to_string(i) + "]";
+    if (!s) {
+      out.push_back(file + ": the level did not load");
+      continue;
+    }
+    for (auto& p : CheckLevel(s->GameObject(), file, rules)) out.push_back(std::move(p));
+  }
+  return out;
+}
+
+}  // namespace automation

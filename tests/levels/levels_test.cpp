@@ -1,0 +1,187 @@
+// The level check CI runs: every level of the list loads and follows the level rules, the bot
+// wins each one within its time budget, and a level file with a mistake is reported with its
+// file and the field at fault.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/automation/LevelCheck.h"
+#include "game/automation/LevelReport.h"
+#include "game/boot/GameSession.h"
+#include "game/core/LevelFactory.h"
+#include "game/core/Scene.h"
+#include "game/lava/HeadNode.h"
+#include "game/lava/Lava.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kAssets = std::string(EMBER_SOURCE_DIR) + "/Assets";
+
+fs::path TempDir(const std::string& name) {
+  fs::path p = fs::temp_directory_path() / ("emberline-levels-" + std::to_string(getpid()) + "-" + name);
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+// A session on the real game, not yet stepped: its scene is loaded, so the lava's values are read
+// from the scene the game plays.
+struct GameAtRest {
+  fs::path data = TempDir("rest");
+  game::GameSession session{[&] {
+    game::SessionOptions o;
+    o.assets = kAssets;
+    o.dataDir = data.string();
+    o.terminalLog = false;
+    return o;
+  }()};
+  GameAtRest() {
+    std::string error;
+    EXPECT_TRUE(session.Start(error)) << error;
+  }
+  ~GameAtRest() { fs::remove_all(data); }
+  float MoveSpeed() const { return Lava::Active && Lava::Active->head() ? Lava::Active->head()->moveSpeed : 0.0f; }
+};
+
+}  // namespace
+
+TEST(Levels, EveryLevelLoadsAndFollowsTheRules) {
+  engine::CaptureSink log;
+  GameAtRest game;
+  automation::LevelRules rules;
+  rules.moveSpeed = game.MoveSpeed();
+  ASSERT_GT(rules.moveSpeed, 0.0f);
+  const std::vector<std::string> problems = automation::CheckLevels("Data/LevelFactory", rules);
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+  const auto* factory = engine::Assets::Instance().Load<LevelFactory>("Data/LevelFactory");
+  ASSERT_NE(factory, nullptr);
+  EXPECT_GE(factory->scenes.size(), 20u);
+  for (const auto& e : log.Entries()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+}
+
+TEST(Levels, TheBotWinsEveryLevelWithinItsBudget) {
+  float speed = 0.0f;
+  std::vector<float> distances;
+  {
+    GameAtRest game;
+    speed = game.MoveSpeed();
+    const auto* factory = engine::Assets::Instance().Load<LevelFactory>("Data/LevelFactory");
+    ASSERT_NE(factory, nullptr);
+    for (const auto& s : factory->scenes) distances.push_back(automation::GoalDistance(s->GameObject()));
+  }
+  ASSERT_GT(speed, 0.0f);
+  for (size_t i = 0; i < distances.size(); ++i) {
+    SCOPED_TRACE("level " + std::to_string(i + 1));
+    // A run to the goal takes the goal's distance at the head's speed (its forward speed does not
+    // depend on the heading); three seconds over that means the bot lost its way or its power.
+    const float budget = distances[i] / speed + 3.0f;
+    const fs::path data = TempDir("bot" + std::to_string(i));
+    game::SessionOptions o;
+    o.assets = kAssets;
+    o.dataDir = data.string();
+    o.terminalLog = false;
+    o.levelLines = false;
+    o.autoplay = true;
+    o.levels = 1;
+    o.startLevel = static_cast<int>(i);
+    // Start, the flight to the play view, the run, the flight back, the explosion and the claim.
+    o.frames = static_cast<std::int64_t>((budget + 20.0f) * 60.0f);
+    engine::CaptureSink log;
+    game::GameSession session(o);
+    std::string error;
+    ASSERT_TRUE(session.Start(error)) << error;
+    EXPECT_EQ(session.RunHeadless(), 0);
+    const automation::LevelReport& report = *session.Report();
+    EXPECT_EQ(report.Completed(), 1) << Join(report.Lines());
+    EXPECT_EQ(report.Failed(), 0) << Join(report.Lines());
+    ASSERT_EQ(report.Lines().size(), 1u);
+    float seconds = 0.0f;
+    ASSERT_EQ(std::sscanf(report.Lines()[0].c_str(), "level %*d complete %fs", &seconds), 1) << report.Lines()[0];
+    EXPECT_LE(seconds, budget) << report.Lines()[0];
+    for (const auto& e : log.Entries()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+    fs::remove_all(data);
+  }
+}
+
+// A level with one mistake, in a throwaway Assets folder holding the game's prefabs and
+// materials, is reported with its file and the field at fault.
+TEST(Levels, MistakesAreReportedWithTheirFileAndField) {
+  const std::string good = R"({"name": "Start", "id": "start"},
+      {"name": "PlayCamera", "id": "play", "position": [10, 13, 0], "rotation": [38, -90, 0]},
+      {"prefab": "Prefab/Stone", "name": "Stone01", "position": [-8, 0, 0]},
+      {"prefab": "Prefab/Goal", "name": "Goal", "position": [-100, 0, 0]})";
+  const std::string scene = R"({"type": "Scene", "playCameraTrans": "#play", "startTrans": "#start"})";
+  struct Case {
+    const char* what;
+    std::string components, children;
+    const char* expected;  // after the file name
+  };
+  const Case cases[] = {
+      {"a clean level", scene, good, nullptr},
+      {"a misspelt field", scene,
+       good + R"(, {"prefab": "Prefab/Stone", "name": "Stone02", "position": [-20, 0, 1], "components": [{"type": "StoneObject", "powr": 4}]})",
+       "prefab.children[4].components[0].powr: unknown field 'powr' of StoneObject"},
+      {"a stone that takes power", scene,
+       good + R"(, {"prefab": "Prefab/Stone", "name": "Stone02", "position": [-20, 0, 1], "components": [{"type": "StoneObject", "power": -5}]})",
+       "prefab.children[4] \"Stone02\": StoneObject.power: must be above 0, is -5"},
+      {"no start anchor", R"({"type": "Scene", "playCameraTrans": "#play"})", good,
+       "prefab.components: Scene.startTrans: not set"},
+      {"no goal", scene,
+       R"({"name": "Start", "id": "start"}, {"name": "PlayCamera", "id": "play"},
+          {"prefab": "Prefab/Stone", "name": "Stone01", "position": [-8, 0, 0]})",
+       "prefab.children: Goal: none"},
+      {"a goal too close", scene,
+       R"({"name": "Start", "id": "start"}, {"name": "PlayCamera", "id": "play"},
+          {"prefab": "Prefab/Goal", "name": "Goal", "position": [-30, 0, 0]})",
+       "prefab.children[2] \"Goal\": position: the goal is 30 units ahead, 7.5 s of play"},
+      {"a solid obstacle", scene,
+       good + R"(, {"prefab": "Prefab/Trap", "name": "Spike01", "position": [-30, 0, 0], "components": [{"type": "MeshCollider", "isTrigger": false}]})",
+       "prefab.children[4] \"Spike01\": MeshCollider.isTrigger: must be true"},
+      {"an obstacle off the ground", scene,
+       good + R"(, {"prefab": "Prefab/Trap", "name": "Spike01", "position": [-30, 0, 12]})",
+       "prefab.children[4] \"Spike01\": position: 12 to the side of the start"},
+  };
+
+  const fs::path root = TempDir("broken");
+  fs::create_directories(root / "Levels");
+  fs::create_directories(root / "Data");
+  fs::copy(kAssets + "/Prefab", root / "Prefab", fs::copy_options::recursive);
+  fs::copy(kAssets + "/Materials", root / "Materials", fs::copy_options::recursive);
+  std::ofstream(root / "Data/LevelFactory.json") << R"({"asset": "LevelFactory", "scenes": ["asset:Levels/Broken"]})";
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(root / "Levels/Broken.json", std::ios::trunc)
+        << R"({"prefab": {"name": "Broken", "components": [)" << c.components << R"(], "children": [)" << c.children
+        << "]}}";
+    engine::World world;
+    engine::CaptureSink log;
+    engine::Assets::Instance().SetRoot(root.string());
+    const std::vector<std::string> problems = automation::CheckLevels();
+    if (!c.expected) {
+      EXPECT_TRUE(problems.empty()) << Join(problems);
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u) << Join(problems);
+    EXPECT_NE(problems[0].find("Levels/Broken.json"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find(c.expected), std::string::npos) << problems[0];
+  }
+  engine::Assets::Instance().SetRoot(kAssets);
+  fs::remove_all(root);
+}
