@@ -286,6 +286,14 @@ const std::vector<std::uint8_t>& Font::AtlasPixels() const {
   return atlas_;
 }
 
+bool Font::AdoptAtlas(std::vector<std::uint8_t> pixels) {
+  if (glyphs_.empty() || pixels.size() != static_cast<std::size_t>(atlasW_) * static_cast<std::size_t>(atlasH_))
+    return false;
+  atlas_ = std::move(pixels);
+  baked_ = true;
+  return true;
+}
+
 void Font::Bake() const {
   baked_ = true;
   atlas_.assign(static_cast<std::size_t>(atlasW_) * static_cast<std::size_t>(atlasH_), 0);

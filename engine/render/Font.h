@@ -64,6 +64,10 @@ class Font {
 
   // The distance field atlas (one byte a texel, row 0 at v = 0); baked on first use.
   const std::vector<std::uint8_t>& AtlasPixels() const;
+  // Takes an atlas that this code baked earlier for the same font and bake height (the browser
+  // build bakes it when the game is built, because a phone would spend seconds on it at start).
+  // False, and the atlas is baked on first use as usual, when its size does not fit.
+  bool AdoptAtlas(std::vector<std::uint8_t> pixels);
   int AtlasWidth() const { return atlasW_; }
   int AtlasHeight() const { return atlasH_; }
   float BakePixelHeight() const { return bakeHeight_; }

@@ -13,6 +13,8 @@ var EmberWeb = {
   syncWaiters: [],
   frames: 0,
   firstFrameMs: -1,
+  // Milestones of the start, in ms since the navigation began.
+  times: {},
   errors: [],
   warnings: [],
   audioContexts: [],
@@ -95,6 +97,7 @@ var EmberWeb = {
     EmberWeb.askPersistentStorage();
     var done = function (err) {
       if (EmberWeb.storage !== 'loading') return;
+      EmberWeb.times.storageRead = performance.now();
       EmberWeb.storage = err ? 'failed' : 'ok';
       if (err) console.warn('emberline: reading the saved data failed:', err);
       Module['_ember_web_storage_read'](err ? 0 : 1);
@@ -203,6 +206,7 @@ var EmberWeb = {
     Module['_ember_web_visibility'](hidden ? 1 : 0);
   },
   installPage: function () {
+    EmberWeb.times.main = performance.now();
     var c = EmberWeb.canvas = Module['canvas'] || document.getElementById('canvas');
     var opts = { passive: false };
     var touch = function (kind) {
@@ -261,10 +265,14 @@ var EmberWeb = {
 EmberWeb.trackAudio();
 
 window.emberline = {
+  state: function () {
+    return Module['_ember_web_state'] ? JSON.parse(UTF8ToString(Module['_ember_web_state']())) : null;
+  },
   storage: function () { return EmberWeb.storage; },
   prefs: function () { return EmberWeb.readPrefs(); },
   frames: function () { return EmberWeb.frames; },
   firstFrameMs: function () { return EmberWeb.firstFrameMs; },
+  times: function () { return Object.assign({ firstFrame: EmberWeb.firstFrameMs }, EmberWeb.times); },
   errors: function () { return EmberWeb.errors.slice(); },
   warnings: function () { return EmberWeb.warnings.slice(); },
   safeArea: function () { return EmberWeb.insets || null; },

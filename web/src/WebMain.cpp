@@ -5,16 +5,25 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "app/Options.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/Font.h"
 #include "engine/render/backend/GlRenderer.h"
 #include "engine/render/components/RenderSystem.h"
 #include "game/boot/GameSession.h"
+#include "web/src/FontAtlasFile.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelManager.h"
+#include "game/core/MoneyManager.h"
 
 namespace {
 
@@ -38,6 +47,8 @@ struct WebApp {
   bool storageDone = false;
   bool failed = false;
   double lastMs = -1;
+  // Start-up costs in milliseconds, for the page's timing report.
+  double sessionStartMs = -1, firstStepMs = -1;
 };
 
 WebApp& App() {
@@ -65,6 +76,24 @@ game::SessionOptions ToSession(const Options& o, int width, int height) {
   return s;
 }
 
+// Loads a font and the atlas the build baked for it (see web/tools/bake_font_atlas.cpp); without a
+// fitting atlas the font bakes its own on first use.
+bool LoadFont(engine::Font& font, const std::string& path) {
+  if (!font.LoadFile(path)) return false;
+  const std::string atlasPath = webfont::AtlasPathFor(path);
+  std::ifstream in(atlasPath, std::ios::binary);
+  if (!in) {
+    engine::Log::Info("web: no baked atlas for " + path + "; baking it now");
+    return true;
+  }
+  const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string why;
+  std::vector<std::uint8_t> atlas = webfont::Decode(file, font, why);
+  if (atlas.empty() || !font.AdoptAtlas(std::move(atlas)))
+    engine::Log::Warn("web: " + atlasPath + " does not fit (" + (why.empty() ? "wrong size" : why) + "); baking it now");
+  return true;
+}
+
 void Fail(const std::string& why) {
   engine::Log::Error("web: " + why);
   App().failed = true;
@@ -73,12 +102,13 @@ void Fail(const std::string& why) {
 
 bool StartSession() {
   WebApp& app = App();
+  const double began = emscripten_get_now();
   engine::WebPlatform& platform = engine::WebPlatform::Instance();
   if (!app.renderer.Init()) {
     Fail("the renderer cannot start");
     return false;
   }
-  if (app.font.LoadFile(kFontPath)) {
+  if (LoadFont(app.font, kFontPath)) {
     app.renderer.AddFont(app.font);
   } else {
     engine::Log::Warn(std::string("web: cannot load the font ") + kFontPath);
@@ -95,6 +125,7 @@ bool StartSession() {
   app.backend = std::make_unique<engine::GlRenderBackend>(app.renderer);
   app.renderSystem = std::make_unique<engine::RenderSystem>(app.backend.get());
   app.session->World().AddSystem(app.renderSystem.get());
+  app.sessionStartMs = emscripten_get_now() - began;
   return true;
 }
 
@@ -113,6 +144,7 @@ void Frame() {
     app.lastMs = now;
     if (platform.FitCanvas()) app.renderer.Resize(platform.Width(), platform.Height());
     const bool more = app.session->Step(static_cast<float>(dt));
+    if (app.firstStepMs < 0) app.firstStepMs = emscripten_get_now() - now;
     platform.FrameDrawn();
     if (!more) {
       engine::Log::Info("web: the run is over");
@@ -125,6 +157,38 @@ void Frame() {
 }
 
 }  // namespace
+
+// What the page's test hooks read (window.emberline.state()): a JSON object, valid until the
+// next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ember_web_state() {
+  WebApp& app = App();
+  static std::string text;
+  int gameState = -1;
+  std::int64_t frame = 0;
+  int hookFailures = 0;
+  if (app.session) {
+    frame = app.session->Frame();
+    hookFailures = app.session->World().HookFailures();
+    if (auto* gm = app.session->World().FindComponent<ORVEX::Manager::GameManager>())
+      gameState = static_cast<int>(gm->state);
+  }
+  const engine::Preferences& prefs = engine::Preferences::Instance();
+  const engine::WebPlatform& platform = engine::WebPlatform::Instance();
+  char buf[512];
+  std::snprintf(buf, sizeof buf,
+                "{\"started\":%s,\"failed\":%s,\"frame\":%lld,\"gameState\":%d,\"hookFailures\":%d,"
+                "\"level\":%d,\"money\":%d,\"width\":%d,\"height\":%d,"
+                "\"safeArea\":{\"top\":%g,\"bottom\":%g,\"left\":%g,\"right\":%g},"
+                "\"hidden\":%s,\"audioPaused\":%s,\"sessionStartMs\":%g,\"firstStepMs\":%g}",
+                app.session ? "true" : "false", app.failed ? "true" : "false", static_cast<long long>(frame), gameState,
+                hookFailures, prefs.GetInt(ORVEX::Manager::LevelManager::LevelKey),
+                prefs.GetInt(ORVEX::Manager::MoneyManager::MoneyKey), platform.Width(), platform.Height(),
+                engine::SafeArea::Top(), engine::SafeArea::Bottom(), engine::SafeArea::Left(), engine::SafeArea::Right(),
+                platform.Hidden() ? "true" : "false", engine::AudioService::Instance().Paused() ? "true" : "false",
+                app.sessionStartMs, app.firstStepMs);
+  text = buf;
+  return text.c_str();
+}
 
 int main(int argc, char** argv) {
   WebApp& app = App();
