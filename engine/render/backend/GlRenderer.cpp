@@ -243,6 +243,10 @@ struct GlRenderer::Impl {
   int pointCount = 0;
   const Program* current = nullptr;
   int cullState = -1;
+  // Meshes wind their front faces counter-clockwise as seen through a right-handed view. A view
+  // (or model) that mirrors space turns that round on screen, so the front face follows the sign.
+  bool viewMirrored = false;
+  int frontState = -1;  // 0 counter-clockwise, 1 clockwise, -1 unknown
 
   // --- meshes -------------------------------------------------------------------------------
   GpuMesh* Lookup(MeshId id) {
@@ -365,6 +369,13 @@ struct GlRenderer::Impl {
     }
   }
 
+  void SetFront(bool clockwise) {
+    const int want = clockwise ? 1 : 0;
+    if (frontState == want) return;
+    frontState = want;
+    glFrontFace(clockwise ? GL_CW : GL_CCW);
+  }
+
   void SetCull(bool doubleSided) {
     const int want = doubleSided ? 0 : 1;
     if (cullState == want) return;
@@ -460,6 +471,7 @@ struct GlRenderer::Impl {
       SetLightsFor(p, centre, m->boundsRadius * scale);
     }
     SetCull(d.material.doubleSided);
+    SetFront(viewMirrored != (glm::determinant(glm::mat3(d.model)) < 0.0f));
     glBindVertexArray(m->vao);
     if (m->indexed) {
       glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -986,12 +998,14 @@ void GlRenderer::Render(const RenderList& list) {
   if (!r.initialized) return;
   r.current = nullptr;
   r.cullState = -1;
+  r.frontState = -1;
 
   glDisable(GL_SCISSOR_TEST);
   glFrontFace(GL_CCW);
   glCullFace(GL_BACK);
 
   r.viewProj = list.camera.proj * list.camera.view;
+  r.viewMirrored = glm::determinant(glm::mat3(list.camera.view)) < 0.0f;
   const glm::vec3 eye = list.camera.position;
 
   // Sort draws into passes.
@@ -1182,6 +1196,7 @@ void GlRenderer::Render(const RenderList& list) {
 
   // Leave a predictable state for whoever draws next.
   glBindVertexArray(0);
+  glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
