@@ -77,6 +77,7 @@ struct LavaRig {
     behaviour->Initialize();
     engine::Input::Push({engine::InputEvent::Type::PointerDown, {100, 100}});
     world.Tick(0);
+    lava->GameUpdate();  // the head sees the press
     float x = 100;
     while (line->Trail().Length() < points) {
       x += (line->Trail().Length() % 2) ? 1.0f : -1.0f;
