@@ -13,6 +13,7 @@
 #include "app/Options.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/platform/web/WebPlatform.h"
@@ -174,18 +175,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ember_web_state() {
   }
   const engine::Preferences& prefs = engine::Preferences::Instance();
   const engine::WebPlatform& platform = engine::WebPlatform::Instance();
-  char buf[512];
+  const glm::vec3 pointer = engine::Input::MousePosition();
+  char buf[640];
   std::snprintf(buf, sizeof buf,
                 "{\"started\":%s,\"failed\":%s,\"frame\":%lld,\"gameState\":%d,\"hookFailures\":%d,"
                 "\"level\":%d,\"money\":%d,\"width\":%d,\"height\":%d,"
                 "\"safeArea\":{\"top\":%g,\"bottom\":%g,\"left\":%g,\"right\":%g},"
-                "\"hidden\":%s,\"audioPaused\":%s,\"sessionStartMs\":%g,\"firstStepMs\":%g}",
+                "\"hidden\":%s,\"audioPaused\":%s,\"pointer\":[%g,%g],\"held\":%s,"
+                "\"sessionStartMs\":%g,\"firstStepMs\":%g}",
                 app.session ? "true" : "false", app.failed ? "true" : "false", static_cast<long long>(frame), gameState,
                 hookFailures, prefs.GetInt(ORVEX::Manager::LevelManager::LevelKey),
                 prefs.GetInt(ORVEX::Manager::MoneyManager::MoneyKey), platform.Width(), platform.Height(),
                 engine::SafeArea::Top(), engine::SafeArea::Bottom(), engine::SafeArea::Left(), engine::SafeArea::Right(),
                 platform.Hidden() ? "true" : "false", engine::AudioService::Instance().Paused() ? "true" : "false",
-                app.sessionStartMs, app.firstStepMs);
+                pointer.x, pointer.y, engine::Input::GetMouseButton(0) ? "true" : "false", app.sessionStartMs, app.firstStepMs);
   text = buf;
   return text.c_str();
 }

@@ -1,0 +1,316 @@
+// The browser build on a phone-sized touch screen in headless chromium: the page starts and
+// draws the game, a tap starts the level and a drag steers with the right coordinates, a hidden
+// tab stops the game and its sound, the bot wins a level whose progress survives a reload, a
+// storage that cannot be read is never written over, and the download fits its size budget.
+// Prints one line per check, the start-up times and sizes, and "N passed, N failed".
+//   node tests/web/run-test.mjs [dist folder=web/dist]
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { decodePng } from './png.mjs';
+import { startServer } from './serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const dist = path.resolve(process.argv[2] || path.join(here, '..', '..', 'web', 'dist'));
+const VIEW = { width: 390, height: 844, dpr: 2 };
+const SIZE_BUDGET = 1000 * 1000;  // bytes after gzip -9, the whole download
+const GameState = { Ready: 1, Playing: 2 };
+
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail = '') {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}`);
+  return ok;
+}
+
+function findChromium() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      const found = execFileSync('which', [name], { encoding: 'utf8' }).trim();
+      if (found) return found;
+    } catch {}
+  }
+  throw new Error('chromium is not installed (apt-get install chromium)');
+}
+
+// Polls `fn` in the page until it returns something truthy; throws with `what` after `ms`.
+async function waitFor(page, what, fn, arg, ms = 20000) {
+  try {
+    const handle = await page.waitForFunction(fn, arg, { timeout: ms, polling: 50 });
+    return await handle.jsonValue();
+  } catch (e) {
+    throw new Error(`timed out waiting for ${what}`);
+  }
+}
+
+const state = (page) => page.evaluate(() => window.emberline.state());
+const frames = (page) => page.evaluate(() => window.emberline.frames());
+
+// Distinct colours of the screenshot (4 bits a channel, only colours covering at least 0.05% of
+// the screen) and the share of the most common one.
+async function lookAt(page, file) {
+  const png = await page.screenshot({ path: file });
+  const { width, height, rgba } = decodePng(png);
+  const counts = new Map();
+  let warm = 0;
+  const n = width * height;
+  for (let i = 0; i < n; i++) {
+    const r = rgba[i * 4], g = rgba[i * 4 + 1], b = rgba[i * 4 + 2];
+    const key = ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
+    counts.set(key, (counts.get(key) || 0) + 1);
+    if (r > 180 && r > b + 60) warm++;  // lava, embers, glow
+  }
+  let top = 0, distinct = 0;
+  for (const c of counts.values()) {
+    top = Math.max(top, c);
+    if (c >= n * 0.0005) distinct++;
+  }
+  return { width, height, distinct, topShare: top / n, warm };
+}
+
+// Touch input through the browser's own input pipeline (real touchstart/move/end events).
+class Finger {
+  constructor(cdp) {
+    this.cdp = cdp;
+  }
+  async send(type, x, y) {
+    await this.cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
+    });
+  }
+  async tap(x, y) {
+    await this.send('touchStart', x, y);
+    await new Promise((r) => setTimeout(r, 80));
+    await this.send('touchEnd', x, y);
+  }
+}
+
+function gzipSizes() {
+  const files = ['index.html', 'emberline.js', 'emberline.wasm', 'emberline.data'];
+  const sizes = {};
+  let total = 0;
+  for (const f of files) {
+    const bytes = fs.readFileSync(path.join(dist, f));
+    const gz = zlib.gzipSync(bytes, { level: 9 }).length;
+    sizes[f] = { bytes: bytes.length, gzip: gz };
+    total += gz;
+  }
+  return { sizes, total };
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(dist, 'index.html'))) throw new Error(`${dist} has no build; run web/build.sh`);
+
+  const { sizes, total } = gzipSizes();
+  for (const [f, s] of Object.entries(sizes)) console.log(`size ${f}: ${s.bytes} bytes, ${s.gzip} after gzip -9`);
+  check('the whole download is under 1 MB after gzip', total < SIZE_BUDGET, `${total} bytes`);
+
+  const { server, url } = await startServer(dist, 0);
+  const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'emberline-chromium-'));
+  const asRoot = process.getuid?.() === 0;
+  const context = await chromium.launchPersistentContext(userData, {
+    executablePath: findChromium(),
+    headless: true,
+    // Chromium's sandbox cannot run as root; as anyone else it stays on.
+    chromiumSandbox: !asRoot,
+    args: [
+      '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync',
+      // WebGL 2 on the CPU rasteriser: the machine has no GPU.
+      '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      // Sound may start only after a touch; the test touches like a player would.
+      '--autoplay-policy=user-gesture-required',
+    ],
+    viewport: { width: VIEW.width, height: VIEW.height },
+    deviceScaleFactor: VIEW.dpr,
+    isMobile: true,
+    hasTouch: true,
+  });
+  // Records vibration requests (a headless browser has no motor).
+  await context.addInitScript(() => {
+    window.__vibrations = [];
+    navigator.vibrate = function (pattern) {
+      window.__vibrations.push(pattern);
+      return true;
+    };
+  });
+
+  const pageErrors = [];
+  const watch = (page) => {
+    page.on('pageerror', (e) => pageErrors.push(e.message));
+    page.on('console', (m) => {
+      if (m.type() === 'error') pageErrors.push(m.text());
+      if (process.env.EMBER_WEB_TEST_VERBOSE) console.log(`  [page ${m.type()}] ${m.text()}`);
+    });
+  };
+  const shots = fs.mkdtempSync(path.join(os.tmpdir(), 'emberline-shots-'));
+
+  try {
+    // ---- first visit: start, look, touch --------------------------------------------------------
+    let page = context.pages()[0] || (await context.newPage());
+    watch(page);
+    await page.goto(url);
+    await waitFor(page, 'the first frames', () => window.emberline && window.emberline.frames() >= 10);
+    const times = await page.evaluate(() => window.emberline.times());
+    const nav = await page.evaluate(() => {
+      const e = performance.getEntriesByType('navigation')[0];
+      return { domContentLoaded: e.domContentLoadedEventEnd, load: e.loadEventEnd };
+    });
+    let s = await state(page);
+    console.log(
+      `start-up (ms from navigation start): page loaded ${nav.load.toFixed(0)}, main ${times.main.toFixed(0)}, ` +
+        `storage read ${times.storageRead.toFixed(0)}, first frame ${times.firstFrame.toFixed(0)} ` +
+        `(session start ${s.sessionStartMs.toFixed(0)}, first frame step ${s.firstStepMs.toFixed(0)})`);
+    check('the saved data was read from the browser storage', (await page.evaluate(() => window.emberline.storage())) === 'ok');
+    check('the canvas has the device pixels of the screen', s.width === VIEW.width * VIEW.dpr && s.height === VIEW.height * VIEW.dpr,
+          `${s.width}x${s.height}`);
+    check('the level waits for the first touch', s.gameState === GameState.Ready, `state ${s.gameState}`);
+
+    const look = await lookAt(page, path.join(shots, 'ready.png'));
+    check('the screen shows the game (many colours, no single colour fills it, something glows)',
+          look.distinct >= 8 && look.topShare < 0.9 && look.warm > 20,
+          `${look.distinct} colours, top ${(100 * look.topShare).toFixed(1)}%, ${look.warm} warm pixels`);
+
+    const cdp = await context.newCDPSession(page);
+    const finger = new Finger(cdp);
+    const cx = VIEW.width / 2, cy = VIEW.height * 0.7;
+    await finger.tap(cx, cy);
+    s = await waitFor(page, 'the level to start after the tap',
+                      (playing) => { const st = window.emberline.state(); return st.gameState === playing && st; },
+                      GameState.Playing, 10000).catch(async () => state(page));
+    check('a tap starts the level', s.gameState === GameState.Playing, `state ${s.gameState}`);
+    const audio = await page.evaluate(() => window.emberline.audioStates());
+    check('the sound starts with the first touch', audio.length > 0 && audio.every((a) => a === 'running'), audio.join(','));
+
+    // Drag sideways and hold: the engine sees the finger held at the right pixel (origin lower left).
+    await finger.send('touchStart', cx, cy);
+    for (let i = 1; i <= 12; i++) {
+      await finger.send('touchMove', cx - 10 * i, cy);
+      await page.waitForTimeout(16);
+    }
+    await page.waitForTimeout(100);
+    s = await state(page);
+    const want = [(cx - 120) * VIEW.dpr, (VIEW.height - cy) * VIEW.dpr];
+    check('a held finger is the pointer, in pixels from the lower left',
+          s.held && Math.abs(s.pointer[0] - want[0]) <= 2 && Math.abs(s.pointer[1] - want[1]) <= 2,
+          `held ${s.held} at ${s.pointer.map((v) => v.toFixed(0))}, expected ${want.map((v) => v.toFixed(0))}`);
+    for (let i = 11; i >= -12; i--) {
+      await finger.send('touchMove', cx - 10 * i, cy);
+      await page.waitForTimeout(16);
+    }
+    await finger.send('touchEnd', cx + 120, cy);
+    await page.waitForTimeout(100);
+    s = await state(page);
+    check('lifting the finger releases the pointer', !s.held);
+    const playing = await lookAt(page, path.join(shots, 'playing.png'));
+    check('the game is still drawn while steering', playing.distinct >= 8 && playing.topShare < 0.9,
+          `${playing.distinct} colours`);
+
+    // ---- a hidden tab stops the game and its sound at once -------------------------------------
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    s = await state(page);
+    const hiddenAudio = await page.evaluate(() => window.emberline.audioStates());
+    const f0 = s.frame;
+    await page.waitForTimeout(500);
+    const f1 = (await state(page)).frame;
+    check('a hidden tab pauses the sound at once', s.hidden && s.audioPaused && hiddenAudio.every((a) => a !== 'running'),
+          `paused ${s.audioPaused}, audio ${hiddenAudio.join(',')}`);
+    check('a hidden tab stops the game', f1 === f0, `frames ${f0} -> ${f1}`);
+    await setHidden(false);
+    await page.waitForTimeout(300);
+    s = await state(page);
+    check('showing the tab again resumes the game and its sound', !s.hidden && !s.audioPaused && s.frame > f1,
+          `frames ${f1} -> ${s.frame}`);
+
+    // ---- the bot wins a level; the progress is in the browser's storage ------------------------
+    await page.goto(url + '?autoplay&levels=1');
+    await waitFor(page, 'the bot to win a level',
+                  () => { const st = window.emberline.state(); return st && st.level >= 1 && st.money > 0; },
+                  undefined, 150000);
+    await page.waitForTimeout(300);
+    await page.evaluate(() => window.emberline.persisted());
+    const won = await page.evaluate(() => window.emberline.prefs());
+    const level = won?.values?.Level?.int;
+    const money = won?.values?.Money?.int;
+    check('a won level and its coins are saved', level >= 1 && money > 0, `level ${level}, coins ${money}`);
+    const vibrations = await page.evaluate(() => window.__vibrations.length);
+    check('the game vibrates through the browser', vibrations > 0, `${vibrations} requests`);
+
+    // ---- a reload finds the same progress ------------------------------------------------------
+    await page.goto(url);
+    await waitFor(page, 'the reloaded page', () => window.emberline && window.emberline.frames() >= 5);
+    s = await state(page);
+    const again = await page.evaluate(() => window.emberline.prefs());
+    check('the progress survives a reload', again?.values?.Level?.int === level && again?.values?.Money?.int === money,
+          `level ${again?.values?.Level?.int}, coins ${again?.values?.Money?.int}`);
+    check('the game runs with the saved progress', s.level === level && s.money === money, `level ${s.level}, coins ${s.money}`);
+    await page.close();
+
+    // ---- a storage that cannot be read is never written over -----------------------------------
+    page = await context.newPage();
+    watch(page);
+    await page.addInitScript(() => {
+      // The first open (the read at start) fails; later ones would work, so a page that saved
+      // after a failed read would replace the player's progress.
+      const open = indexedDB.open.bind(indexedDB);
+      let first = true;
+      indexedDB.open = function (...args) {
+        if (first) {
+          first = false;
+          throw new Error('storage blocked for the test');
+        }
+        return open(...args);
+      };
+    });
+    await page.goto(url);
+    await waitFor(page, 'the page without storage', () => window.emberline && window.emberline.frames() >= 30);
+    const broken = await page.evaluate(() => window.emberline.storage());
+    // Play a little so the store has changes to write, then leave the page like a player.
+    const cdp2 = await context.newCDPSession(page);
+    await new Finger(cdp2).tap(cx, cy);
+    await page.waitForTimeout(500);
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForTimeout(300);
+    check('a failed read is reported as such', broken === 'failed', broken);
+    await page.close();
+    page = await context.newPage();
+    watch(page);
+    await page.goto(url);
+    await waitFor(page, 'the page after the failed read', () => window.emberline && window.emberline.frames() >= 5);
+    const kept = await page.evaluate(() => window.emberline.prefs());
+    check('a failed read never overwrites the saved progress',
+          kept?.values?.Level?.int === level && kept?.values?.Money?.int === money,
+          `level ${kept?.values?.Level?.int}, coins ${kept?.values?.Money?.int}`);
+
+    // ---- nothing went wrong on the way ---------------------------------------------------------
+    check('no errors on the pages', pageErrors.length === 0, pageErrors.slice(0, 3).join(' | '));
+    console.log(`screenshots in ${shots}`);
+  } finally {
+    await context.close().catch(() => {});
+    server.close();
+    fs.rmSync(userData, { recursive: true, force: true });
+  }
+}
+
+try {
+  await main();
+} catch (e) {
+  check('the browser test ran to the end', false, e.message);
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
