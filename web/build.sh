@@ -14,7 +14,7 @@ type=Release
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 for tool in emcmake emcc python3 gzip; do
   if ! command -v "$tool" >/dev/null; then
-    echo "web/build.sh: $tool is missing (apt-get install emscripten; or run scripts/web-deps.sh)" >&2
+    echo "web/build.sh: $tool is missing (apt-get install emscripten, or run tests/web/run.sh which installs it)" >&2
     exit 1
   fi
 done
