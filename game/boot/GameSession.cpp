@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/Haptics.h"
 #include "engine/ui/UiLayout.h"
 #include "game/automation/AutoPlayer.h"
@@ -41,6 +42,10 @@ std::int64_t GameSession::Frame() const { return world_ ? world_->Frame() : 0; }
 
 bool GameSession::Start(std::string& error) {
   namespace fs = std::filesystem;
+  // A run starts from nothing: log lines count this run's frames, and the analytics service
+  // writes into this run's data directory (several sessions may run in one process).
+  engine::Log::SetFrame(0);
+  engine::Analytics::Instance().ResetForTests();
   if (options_.terminalLog) {
     terminal_ = std::make_unique<engine::TerminalSink>(isatty(1) != 0);
     engine::Log::AddSink(terminal_.get());

@@ -1,0 +1,141 @@
+// Scenario runs over the real game.
+#include "tests/scenario/scenario_helpers.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiLayout.h"
+#include "game/core/GameManager.h"
+
+namespace fs = std::filesystem;
+
+namespace scenario {
+
+fs::path TempDir(const std::string& name) {
+  static int counter = 0;
+  fs::path p = fs::temp_directory_path() /
+               ("emberline-scenario-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + "-" + name);
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+int SavedInt(const fs::path& dataDir, const std::string& key, int fallback) {
+  const nlohmann::json j = nlohmann::json::parse(ReadFile(dataDir / "prefs.json"), nullptr, false);
+  if (!j.is_object() || !j.contains("values") || !j["values"].contains(key)) return fallback;
+  const auto& v = j["values"][key];
+  return v.contains("int") ? v["int"].get<int>() : fallback;
+}
+
+GameRun::GameRun(game::SessionOptions options, fs::path dataDir) {
+  if (dataDir.empty()) {
+    dataDir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ownDir_ = true;
+  }
+  dataDir_ = dataDir;
+  options.assets = std::string(EMBER_SOURCE_DIR) + "/Assets";
+  options.dataDir = dataDir_.string();
+  options.terminalLog = false;
+  options.levelLines = false;
+  session_ = std::make_unique<game::GameSession>(options);
+  session_->beforeFrame.push_back([this](game::GameSession& s) {
+    for (auto& p : scripts_) p->Emit(s.Frame() + 1);
+  });
+}
+
+GameRun::~GameRun() {
+  End();
+  if (ownDir_) fs::remove_all(dataDir_);
+}
+
+void GameRun::End() {
+  scripts_.clear();
+  session_.reset();
+}
+
+bool GameRun::Start() {
+  std::string error;
+  const bool ok = session_->Start(error);
+  EXPECT_TRUE(ok) << error;
+  return ok;
+}
+
+void GameRun::Frames(int n) {
+  for (int i = 0; i < n; ++i) session_->Step();
+}
+
+int GameRun::UntilState(GameState s, int limit) {
+  return Until([&] { return State() == s; }, limit);
+}
+
+int GameRun::UntilLogged(const std::string& text, int limit) {
+  const int before = log_.Count(text);
+  return Until([&] { return log_.Count(text) > before; }, limit);
+}
+
+void GameRun::Play(const std::string& lines) {
+  const std::int64_t base = session_->Frame() + 1;
+  std::string text;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    const size_t plus = line.find('+');
+    if (plus == std::string::npos) continue;
+    size_t end = plus + 1;
+    const long offset = std::stol(line.substr(end), &end);
+    text += std::to_string(base + offset) + line.substr(plus + 1 + end) + "\n";
+  }
+  auto player = std::make_unique<engine::ScriptPlayer>();
+  std::string error;
+  ASSERT_TRUE(player->Parse(text, "<scenario>", error)) << error;
+  player->SetTapResolver(engine::ui::MakeTapResolver("[UI]"));
+  scripts_.push_back(std::move(player));
+}
+
+glm::vec2 GameRun::Empty() const {
+  return {static_cast<float>(session_->Options().width) * 0.5f, static_cast<float>(session_->Options().height) * 0.42f};
+}
+
+void GameRun::TapEmpty() {
+  const glm::vec2 p = Empty();
+  Play("+0 down " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n+1 up " + std::to_string(p.x) + " " +
+       std::to_string(p.y));
+}
+
+GameState GameRun::State() const {
+  auto* gm = session_->World().FindComponent<ORVEX::Manager::GameManager>(true);
+  return gm ? gm->state : GameState::None;
+}
+
+bool GameRun::Visible(const std::string& path) const {
+  return engine::ui::ScreenCenterOf(session_->World(), "[UI]", path).has_value();
+}
+
+std::string GameRun::Text(const std::string& path) const {
+  engine::SceneObject* root = session_->World().Find("[UI]");
+  engine::Transform* t = root ? root->GetTransform().Find(path) : nullptr;
+  auto* text = t ? t->Object().GetComponent<engine::Text>() : nullptr;
+  return text ? text->text : std::string("<no text at ") + path + ">";
+}
+
+void GameRun::ExpectNoErrors() const {
+  if (session_) EXPECT_EQ(session_->World().HookFailures(), 0);
+  for (const auto& e : log_.Entries())
+    if (e.level == engine::LogLevel::Error) ADD_FAILURE() << "frame " << e.frame << ": " << e.text;
+}
+
+}  // namespace scenario

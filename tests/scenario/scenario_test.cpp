@@ -1,0 +1,381 @@
+// The whole game, headless, through GameSession and scripted input: start-up, starting a level,
+// steering, stones and spikes, failing and retrying, the settings while playing, winning and
+// claiming, and starting again on the saved progress. Each test has its own data directory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/components/TimelinePlayer.h"
+#include "game/automation/LevelReport.h"
+#include "game/camera/CameraExtend.h"
+#include "game/core/GlobalScene.h"
+#include "game/core/LevelManager.h"
+#include "game/core/MoneyManager.h"
+#include "game/core/Scene.h"
+#include "game/core/SceneManager.h"
+#include "game/lava/HeadNode.h"
+#include "game/lava/Lava.h"
+#include "game/lava/LavaBehaviour.h"
+#include "game/obstacles/ColliderBase.h"
+#include "tests/scenario/scenario_helpers.h"
+
+using namespace scenario;
+using ORVEX::Manager::LevelManager;
+using ORVEX::Manager::MoneyManager;
+using ORVEX::Manager::SceneManager;
+
+namespace {
+
+constexpr int kFps = 60;
+
+game::SessionOptions AtLevel(int level) {
+  game::SessionOptions o;
+  o.startLevel = level;
+  return o;
+}
+
+HeadNode& Head() { return *Lava::Active->head(); }
+LavaBehaviour& Power() { return *Lava::Active->behaviour(); }
+std::string LevelName() { return SceneManager::Instance().Scene()->GameObject().Name(); }
+
+glm::vec3 AnchorOf(const engine::Ref<engine::SceneObject>& r) { return r->GetTransform().Position(); }
+
+// Starts the level shown: a tap on empty screen, then the camera's flight.
+int StartLevel(GameRun& r) {
+  r.TapEmpty();
+  return r.UntilState(GameState::Playing, 3 * kFps);
+}
+
+void ExpectNear(glm::vec3 got, glm::vec3 want, float eps) {
+  EXPECT_NEAR(got.x, want.x, eps);
+  EXPECT_NEAR(got.y, want.y, eps);
+  EXPECT_NEAR(got.z, want.z, eps);
+}
+
+}  // namespace
+
+TEST(Scenario, StartUpShowsTheSavedLevelFromTheOverviewInReady) {
+  GameRun r;
+  ASSERT_TRUE(r.Start());
+  r.Frames(3);
+  EXPECT_EQ(r.State(), GameState::Ready);
+  EXPECT_EQ(LevelName(), "Level01");
+  EXPECT_TRUE(r.Visible("Play/TapText"));
+  EXPECT_TRUE(r.Visible("Setting/SettingBtn"));
+  EXPECT_EQ(r.Text("Play/LevelText"), "Level 1");
+  EXPECT_EQ(r.Text("Play/CoinBg/CoinAmount"), "0");
+  // The camera stands at the overview anchor.
+  ExpectNear(CameraExtend::MainCamera()->Position(), AnchorOf(SceneManager::Instance().globalScene->globalCameraTrans), 1e-4f);
+  EXPECT_EQ(r.Log().Count("无加载项"), 1);
+  EXPECT_EQ(r.Log().Count("UI适配"), 0);  // a tall phone adapts nothing
+  r.ExpectNoErrors();
+  r.End();
+  EXPECT_EQ(SavedInt(r.DataDir(), "FirstInitGAPrefKey"), 1);
+}
+
+TEST(Scenario, OnlyNearSquareScreensAdaptTheUi) {
+  struct Case {
+    int w, h;
+    bool adapts;
+  };
+  for (const Case c : {Case{1080, 1350, true}, Case{1536, 2048, true}, Case{1080, 1920, false}, Case{540, 960, false}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    game::SessionOptions o;
+    o.width = c.w;
+    o.height = c.h;
+    GameRun r(o);
+    ASSERT_TRUE(r.Start());
+    r.Frames(2);
+    EXPECT_EQ(r.Log().Count("UI适配"), c.adapts ? 1 : 0);
+    r.ExpectNoErrors();
+  }
+}
+
+TEST(Scenario, ATapOnEmptyScreenFliesTheCameraToThePlayViewAndStartsPlaying) {
+  GameRun r;
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  const int frames = StartLevel(r);
+  // 0.5 s to the middle anchor and 1 s to the play anchor.
+  EXPECT_NEAR(frames, 90, 2);
+  EXPECT_EQ(r.Log().Count("切换到playing"), 1);
+  Scene& scene = *SceneManager::Instance().Scene();
+  ExpectNear(CameraExtend::MainCamera()->Position(), AnchorOf(scene.playCameraTrans), 0.1f);
+  ExpectNear(Head().GetTransform().Position(), AnchorOf(scene.startTrans), 0.2f);
+  EXPECT_FALSE(SceneManager::Instance().globalScene->GameObject().ActiveSelf());
+  // The stream runs along -x, and the camera trails it.
+  const glm::vec3 before = Head().GetTransform().Position();
+  r.Frames(kFps);
+  EXPECT_NEAR(Head().GetTransform().Position().x, before.x - Head().moveSpeed, 0.05f);
+  EXPECT_LT(CameraExtend::MainCamera()->Position().x, AnchorOf(scene.playCameraTrans).x - 2.0f);
+  r.ExpectNoErrors();
+}
+
+TEST(Scenario, HorizontalDragsTurnTheStreamOneStepPerMove) {
+  GameRun r;
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  ASSERT_GT(StartLevel(r), 0);
+  const float step = Head().addValue;
+  r.Play("+0 down 270 400\n+1 move 276 400\n+2 move 290 420\n+3 move 300 400");
+  r.Frames(4);
+  EXPECT_NEAR(Head().angle, 3 * step, 1e-5f);  // however far each move went
+  r.Frames(20);                                // held still: no more turning
+  EXPECT_NEAR(Head().angle, 3 * step, 1e-5f);
+  const float z = Head().GetTransform().Position().z;
+  EXPECT_GT(z, 0.1f);                          // a drag right turns the stream right on screen (+z)
+  r.Play("+0 move 280 400\n+1 move 270 400\n+2 move 260 400\n+3 move 250 400\n+4 move 240 400");
+  r.Frames(5);
+  EXPECT_NEAR(Head().angle, -2 * step, 1e-5f);
+  r.Play("+0 up 240 400");
+  r.Frames(kFps / 2);
+  EXPECT_NEAR(Head().angle, -2 * step, 1e-5f);  // the heading stays after the release
+  EXPECT_LT(Head().GetTransform().Position().z, z);
+  r.ExpectNoErrors();
+}
+
+TEST(Scenario, RunningIntoAStoneGivesItsPowerAndCracksTheGround) {
+  GameRun r;  // level 1: a stone straight ahead
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  ASSERT_GT(StartLevel(r), 0);
+  float before = 0.0f;
+  ASSERT_GT(r.Until([&] {
+    if (r.Log().Count("Stone01碰撞到岩浆") == 0) {
+      before = Power().curPower;
+      return false;
+    }
+    return true;
+  }, 5 * kFps), 0);
+  EXPECT_EQ(r.Log().Count("补充能量5"), 1);
+  EXPECT_FLOAT_EQ(Power().curPower, before + 5.0f);
+  ColliderBase* obstacle = nullptr;
+  for (const auto& c : SceneManager::Instance().Scene()->Colliders())
+    if (c && c->GameObject().Name() == "Stone01") obstacle = c.Get();
+  ASSERT_NE(obstacle, nullptr);
+  EXPECT_NE(obstacle->crackControl(), nullptr);
+  EXPECT_NE(obstacle->planeFX(), nullptr);
+  r.Frames(kFps);  // shrunk away and put aside
+  EXPECT_FALSE(obstacle->GameObject().ActiveSelf());
+  r.ExpectNoErrors();
+}
+
+TEST(Scenario, ASpikeCostsTwoIntervalsOfDrain) {
+  GameRun r(AtLevel(8));  // level 9: spikes down the middle
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  ASSERT_GT(StartLevel(r), 0);
+  float before = 0.0f;
+  float lastStep = 0.0f;
+  ASSERT_GT(r.Until([&] {
+    if (r.Log().Count("Spike01碰撞到岩浆") == 0) {
+      before = Power().curPower;
+      lastStep = Power().LastUpdateTime();
+      return false;
+    }
+    return true;
+  }, 5 * kFps), 0);
+  const float drain = Power().downValue;
+  // An interval step may fall in the same frame as the touch.
+  const float extra = Power().LastUpdateTime() != lastStep ? drain : 0.0f;
+  EXPECT_FLOAT_EQ(Power().curPower, before + 2.0f * drain + extra);
+  r.ExpectNoErrors();
+}
+
+TEST(Scenario, RunningOutOfPowerFailsAndTheRetryPlaysTheLevelAgain) {
+  GameRun r(AtLevel(1));  // level 2: no stone on the straight line
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  ASSERT_GT(StartLevel(r), 0);
+  Scene* scene = SceneManager::Instance().Scene();
+  const float power = Power().power;
+  // The power timer starts with the flight to the play view, so its first step comes as soon as
+  // the stream runs.
+  const float seconds = (power / -Power().downValue - 1.0f) * Power().interval;
+  const int failed = r.UntilState(GameState::Fail, static_cast<int>((seconds + 2) * kFps));
+  ASSERT_GT(failed, 0);
+  EXPECT_NEAR(failed / static_cast<float>(kFps), seconds, 0.2f);
+  EXPECT_LE(Power().curPower, 0.0f);
+  r.Frames(30);
+  EXPECT_TRUE(r.Visible("Fail/FailBtn"));
+  EXPECT_FALSE(r.Visible("Play/TapText"));
+  const glm::vec3 stopped = Head().GetTransform().Position();
+  r.Frames(30);
+  ExpectNear(Head().GetTransform().Position(), stopped, 1e-5f);  // the stream is out of the frame loop
+
+  r.Play("+0 tap Fail/FailBtn");
+  ASSERT_GT(r.UntilState(GameState::Ready, 3 * kFps), 0);
+  EXPECT_FALSE(r.Visible("Fail/FailBtn"));
+  ExpectNear(CameraExtend::MainCamera()->Position(), AnchorOf(SceneManager::Instance().globalScene->globalCameraTrans), 0.01f);
+  EXPECT_EQ(SceneManager::Instance().Scene(), scene);  // the same level, its obstacles back
+  for (const auto& c : scene->Colliders()) EXPECT_TRUE(c->GameObject().ActiveSelf()) << c->GameObject().Name();
+
+  ASSERT_GT(StartLevel(r), 0);
+  EXPECT_EQ(r.Log().Count("切换到playing"), 2);
+  EXPECT_FLOAT_EQ(Power().curPower, power);
+  ExpectNear(Head().GetTransform().Position(), AnchorOf(scene->startTrans), 0.2f);
+  r.ExpectNoErrors();
+}
+
+TEST(Scenario, TheSettingsPauseAndResumePlayAndKeepTheMusicChoice) {
+  GameRun r;
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  ASSERT_GT(StartLevel(r), 0);
+  r.Frames(30);
+  r.Play("+0 tap Setting/SettingBtn");
+  ASSERT_GT(r.UntilState(GameState::Pause, 10), 0);
+  r.Frames(30);  // the toggles have slid out
+  const glm::vec3 frozen = Head().GetTransform().Position();
+  EXPECT_TRUE(r.Visible("Setting/SettingBtn/MusicBtn"));
+  r.Play("+0 tap Setting/SettingBtn/MusicBtn");
+  r.Frames(30);
+  ExpectNear(Head().GetTransform().Position(), frozen, 1e-5f);
+  EXPECT_EQ(r.State(), GameState::Pause);
+
+  r.Play("+0 tap Setting/SettingBtn");
+  ASSERT_GT(r.UntilState(GameState::Playing, 10), 0);
+  r.Frames(30);
+  EXPECT_LT(Head().GetTransform().Position().x, frozen.x - 1.0f);
+  r.ExpectNoErrors();
+  r.End();
+  EXPECT_EQ(SavedInt(r.DataDir(), "MusicEnable"), 0);
+}
+
+TEST(Scenario, WinningExplodesTheIslandPaysTheRewardAndQuittingKeepsTheProgress) {
+  const std::filesystem::path data = TempDir("win");
+  {
+    GameRun r({}, data);  // level 1: straight ahead reaches the vent with power to spare
+    ASSERT_TRUE(r.Start());
+    r.Frames(30);
+    ASSERT_GT(StartLevel(r), 0);
+    ASSERT_GT(r.UntilState(GameState::Complete, 30 * kFps), 0);
+    EXPECT_EQ(r.Log().Count("游戏Complete"), 1);
+    EXPECT_FALSE(r.Visible("Play/TapText"));
+    GlobalScene& overview = *SceneManager::Instance().globalScene;
+    EXPECT_TRUE(overview.GameObject().ActiveSelf());
+    // The camera flies back (1.5 s) and the island erupts a second later.
+    ASSERT_GT(r.Until([&] { return overview.director()->IsPlaying(); }, 4 * kFps), 0);
+    EXPECT_TRUE(overview.explode->ActiveSelf());
+    EXPECT_FALSE(overview.origin->ActiveSelf());
+    ExpectNear(CameraExtend::MainCamera()->Position(), AnchorOf(overview.globalCameraTrans), 0.01f);
+    // The explosion's end shows the reward.
+    ASSERT_GT(r.Until([&] { return r.Visible("Complete/CompleteBtn"); }, 5 * kFps), 0);
+    EXPECT_EQ(MoneyManager::Instance().Money(), 0);
+    r.Frames(45);
+    r.Play("+0 tap Complete/CompleteBtn");
+    ASSERT_GT(r.Until([&] { return LevelManager::Instance().Level() == 1; }, 6 * kFps), 0);
+    EXPECT_EQ(MoneyManager::Instance().Money(), 50);
+    r.Frames(2);
+    EXPECT_EQ(r.State(), GameState::Ready);
+    EXPECT_EQ(LevelName(), "Level02");
+    EXPECT_TRUE(overview.origin->ActiveSelf());
+    EXPECT_FALSE(overview.explode->ActiveSelf());
+    EXPECT_EQ(r.Text("Play/LevelText"), "Level 2");
+    EXPECT_EQ(r.Text("Play/CoinBg/CoinAmount"), "50");
+    r.ExpectNoErrors();
+  }
+  EXPECT_EQ(SavedInt(data, "Level"), 1);
+  EXPECT_EQ(SavedInt(data, "Money"), 50);
+  {
+    // Started again: the saved level and coins, and the first-start mark is not sent again.
+    GameRun again({}, data);
+    ASSERT_TRUE(again.Start());
+    again.Frames(3);
+    EXPECT_EQ(again.State(), GameState::Ready);
+    EXPECT_EQ(LevelName(), "Level02");
+    EXPECT_EQ(again.Text("Play/LevelText"), "Level 2");
+    EXPECT_EQ(again.Text("Play/CoinBg/CoinAmount"), "50");
+    EXPECT_EQ(MoneyManager::Instance().Money(), 50);
+    ASSERT_GT(StartLevel(again), 0);
+    again.ExpectNoErrors();
+  }
+  std::filesystem::remove_all(data);
+}
+
+TEST(Scenario, ALevelLogsTheSameOnEveryRunWithTheSameSeed) {
+  std::string logs[2];
+  for (std::string& text : logs) {
+    const std::filesystem::path dir = TempDir("seed");
+    game::SessionOptions o;
+    o.autoplay = true;
+    o.levels = 1;
+    o.seed = 7;
+    o.log = (dir / "run.log").string();
+    {
+      GameRun r(o, dir);
+      ASSERT_TRUE(r.Start());
+      EXPECT_EQ(r.Session().RunHeadless(), 0);
+    }
+    text = ReadFile(dir / "run.log");
+    std::filesystem::remove_all(dir);
+  }
+  EXPECT_GT(logs[0].size(), 1000u);
+  EXPECT_NE(logs[0].find("游戏Complete"), std::string::npos);
+  EXPECT_EQ(logs[0], logs[1]);
+}
+
+TEST(Scenario, AReplayOfARecordedRunLogsTheSameByteForByte) {
+  const std::filesystem::path dir = TempDir("replay");
+  const std::string script = (dir / "input.txt").string();
+  game::SessionOptions bot;
+  bot.autoplay = true;
+  bot.levels = 2;
+  bot.record = script;
+  bot.log = (dir / "bot.log").string();
+  {
+    GameRun r(bot, TempDir("replay-bot"));
+    ASSERT_TRUE(r.Start());
+    EXPECT_EQ(r.Session().RunHeadless(), 0);
+  }
+  game::SessionOptions replay;
+  replay.script = script;
+  replay.levels = 2;
+  replay.log = (dir / "replay.log").string();
+  {
+    GameRun r(replay, TempDir("replay-script"));
+    ASSERT_TRUE(r.Start());
+    EXPECT_EQ(r.Session().RunHeadless(), 0);
+    EXPECT_EQ(r.Session().Report()->Completed(), 2);
+  }
+  const std::string a = ReadFile(dir / "bot.log"), b = ReadFile(dir / "replay.log");
+  EXPECT_GT(a.size(), 1000u);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(ReadFile(script).find(" down "), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Scenario, TheBotCompletesEveryLevelInOneRunAndSavesTheProgress) {
+  const std::filesystem::path data = TempDir("twenty");
+  game::SessionOptions o;
+  o.autoplay = true;
+  o.levels = 20;
+  std::vector<std::string> lines;
+  {
+    GameRun r(o, data);
+    ASSERT_TRUE(r.Start());
+    EXPECT_EQ(r.Session().RunHeadless(), 0);
+    lines = r.Session().Report()->Lines();
+    r.ExpectNoErrors();
+  }
+  ASSERT_EQ(lines.size(), 20u);
+  int paid = 0;
+  for (int i = 0; i < 20; ++i) {
+    int level = 0, coins = 0;
+    float seconds = 0;
+    char result[16] = {};
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "level %d %15s %fs coins %d", &level, result, &seconds, &coins), 4) << lines[i];
+    EXPECT_EQ(level, i + 1);
+    EXPECT_STREQ(result, "complete");
+    EXPECT_GE(seconds, 20.0f);
+    EXPECT_LE(seconds, 60.0f);
+    EXPECT_EQ(coins, level * 50);
+    paid += coins;
+  }
+  EXPECT_EQ(paid, 10500);
+  EXPECT_EQ(SavedInt(data, "Level"), 20);
+  EXPECT_EQ(SavedInt(data, "Money"), 10500);
+  std::filesystem::remove_all(data);
+}
