@@ -272,7 +272,7 @@ def draft_levels():
             d.trap(s + 2, z - 1.8)
     levels.append(d)
 
-    d = Draft(20, "Caldera", 220, "walls, gates, corridors and cold pools on the way to the big vent")
+    d = Draft(20, "Caldera", 220, "walls, gates, corridors and cold pools on the way to the vent")
     for s in range(12, 40, 2):
         d.trap(s, -1.4)
         d.trap(s, 1.4)
