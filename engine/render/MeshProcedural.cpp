@@ -323,16 +323,25 @@ Mesh BuildGround(MeshParams& params) {
     for (int ix = 0; ix <= nx; ++ix) {
       const float x = -w / 2 + w * static_cast<float>(ix) / static_cast<float>(nx);
       const float z = l * static_cast<float>(iz) / static_cast<float>(nz);
-      // Strata: bands across the flow, bent by low-frequency noise, plus a little grain.
+      // Strata: bands across the flow, bent by low-frequency noise, a second finer set of layers
+      // and a little grain. The lighter layers are a touch warmer, like weathered basalt.
       const float bend = 2.5f * ValueNoise(seed, {x * 0.15f, 0.0f, z * 0.15f});
       const float band = 0.5f + 0.5f * std::sin(z * 0.7f + bend);
+      const float fine = 0.5f + 0.5f * std::sin(z * 2.3f + 1.7f * bend + 0.8f * x * 0.2f);
       const float grain = Hash01(seed, ix, iz, 3) - 0.5f;
-      const float shade = 0.86f + 0.08f * band + 0.06f * grain;
-      b.V({x, 0, z}, {0, 1, 0}, {x / w + 0.5f, z / l}, {shade, shade * 0.97f, shade * 0.95f, 1.0f});
+      const float layer = band * band * (3.0f - 2.0f * band);  // sharper edges between layers
+      const float shade = 0.74f + 0.16f * layer + 0.05f * fine + 0.05f * grain;
+      // Shallow dents (never above y = 0, so whatever lies on the ground stays on top) give the
+      // slab facets that catch the sun and the lava's light.
+      const bool edge = ix == 0 || ix == nx || iz == 0 || iz == nz;
+      const float dent = edge ? 0.0f : -0.07f * Hash01(seed, ix, iz, 5) * (0.4f + 0.6f * layer);
+      b.V({x, dent, z}, {0, 1, 0}, {x / w + 0.5f, z / l},
+          {shade * (0.97f + 0.03f * layer), shade * 0.96f, shade * (0.98f - 0.04f * layer), 1.0f});
     }
   auto top = [&](int ix, int iz) { return static_cast<std::uint32_t>(iz * (nx + 1) + ix); };
   for (int iz = 0; iz < nz; ++iz)
     for (int ix = 0; ix < nx; ++ix) b.Quad(top(ix, iz), top(ix + 1, iz), top(ix + 1, iz + 1), top(ix, iz + 1), {0, 1, 0});
+  b.m.RecalculateNormals();  // only the top exists so far: the dents shade, the sides keep their own
   // Sides and bottom as flat faces of their own.
   auto face = [&](glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, glm::vec3 n, float shade) {
     const std::uint32_t a = b.V(p0, n, {0, 0}, Grey(shade)), c1 = b.V(p1, n, {1, 0}, Grey(shade));

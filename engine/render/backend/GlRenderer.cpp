@@ -239,7 +239,7 @@ struct GlRenderer::Impl {
   std::vector<Batch> uiBatches, textBatches;
 
   glm::mat4 viewProj{1.0f};
-  PointLight points[RenderList::kMaxPointLights];
+  PointLightDraw points[RenderList::kMaxPointLights];
   int pointCount = 0;
   const Program* current = nullptr;
   int cullState = -1;
@@ -407,7 +407,7 @@ struct GlRenderer::Impl {
     float pos[RenderList::kMaxPointLights * 4];
     float col[RenderList::kMaxPointLights * 3];
     for (int i = 0; i < pointCount; ++i) {
-      const PointLight& l = points[i];
+      const PointLightDraw& l = points[i];
       const float reach = radius + l.range;
       const glm::vec3 d = l.position - centre;
       if (glm::dot(d, d) > reach * reach) continue;

@@ -84,7 +84,7 @@ struct DirectionalLight {
 };
 
 // Warm light from lava and vents; it falls off smoothly to zero at `range`.
-struct PointLight {
+struct PointLightDraw {
   glm::vec3 position{0.0f};
   glm::vec3 color{1.0f};
   float range = 5.0f;
@@ -242,7 +242,7 @@ class RenderList {
  public:
   RenderCamera camera;
   DirectionalLight light;
-  std::vector<PointLight> pointLights;  // the renderer uses the first kMaxPointLights
+  std::vector<PointLightDraw> pointLights;  // the renderer uses the first kMaxPointLights
   Fog fog;
   GlowSettings glow;
   float time = 0.0f;  // seconds, drives animated materials

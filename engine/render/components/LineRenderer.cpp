@@ -80,7 +80,7 @@ BoundingBox LineRenderer::Bounds() const {
 EMBER_REGISTER(LineRenderer) {
   using engine::LineRenderer;
   engine::reflect::RegisterEnum<LineRenderer::Alignment>("LineAlignment", "engine::LineRenderer::Alignment",
-                                                         {{"View", 0}, {"TransformZ", 1}});
+                                                         {{"View", 0}, {"TransformZ", 1}, {"TransformY", 2}});
   engine::reflect::Register<LineRenderer, engine::Renderer>("LineRenderer", "engine::LineRenderer")
       .Field("widthCurve", &LineRenderer::widthCurve)
       .Field("widthMultiplier", &LineRenderer::widthMultiplier)

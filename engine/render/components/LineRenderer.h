@@ -15,8 +15,9 @@ namespace engine {
 class LineRenderer : public Renderer {
  public:
   // Which way the ribbon faces: towards the camera, or along the object's +z (an object turned
-  // so +z points up lays the ribbon flat on the ground, like the lava stream).
-  enum class Alignment { View, TransformZ };
+  // so +z points up lays the ribbon flat on the ground), or flat in the object's xz plane
+  // (TransformY: a stream on the ground drawn by an object that keeps its rotation).
+  enum class Alignment { View, TransformZ, TransformY };
 
   ~LineRenderer() override;
 

@@ -1,6 +1,8 @@
 // Filling the back end's draw list from the render components; the null and GL back ends.
 #include "engine/render/components/RenderSystem.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
@@ -8,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/backend/GlRenderer.h"
 #include "engine/render/components/Camera.h"
+#include "engine/render/components/Lighting.h"
 #include "engine/render/components/LineRenderer.h"
 #include "engine/render/components/MeshRenderer.h"
 #include "engine/render/components/ParticleSystem.h"
@@ -161,7 +164,7 @@ void RenderSystem::Build(const World& world, RenderList& out) {
   ++frame_;
   out.Clear();
   out.time = Time::GameTime();
-  glm::vec3 camRight(1, 0, 0), camUp(0, 1, 0), camPos(0.0f);
+  glm::vec3 camRight(1, 0, 0), camUp(0, 1, 0), camForward(0, 0, 1), camPos(0.0f);
   if (const Camera* cam = Camera::Main(); cam && cam->IsActiveAndEnabled()) {
     out.camera.view = cam->View();
     out.camera.proj = cam->Projection();
@@ -171,9 +174,13 @@ void RenderSystem::Build(const World& world, RenderList& out) {
     const glm::quat rot = cam->GetTransform().Rotation();
     camRight = rot * glm::vec3(1, 0, 0);
     camUp = rot * glm::vec3(0, 1, 0);
+    camForward = rot * glm::vec3(0, 0, 1);
   } else {
     out.camera = RenderCamera{};
   }
+  if (const SceneLighting* lighting = SceneLighting::Find(world)) lighting->ApplyTo(out);
+  else SceneLighting::ApplyDefaults(out);
+  GatherLights(world, out, camPos, camForward);
 
   renderers_.clear();
   world.FindComponents<Renderer>(renderers_);
@@ -200,6 +207,7 @@ void RenderSystem::Build(const World& world, RenderList& out) {
       style.order = r->sortingOrder;
       style.viewPosition = camPos;
       if (l->alignment == LineRenderer::Alignment::TransformZ) style.planeNormal = tr.Forward();
+      else if (l->alignment == LineRenderer::Alignment::TransformY) style.planeNormal = tr.Up();
       out.AddRibbon(points_, widths_, colors_, style);
     } else if (auto* p = dynamic_cast<const ParticleSystem*>(r)) {
       if (p->ParticleCount() == 0) continue;
@@ -252,6 +260,31 @@ void RenderSystem::Build(const World& world, RenderList& out) {
       ++it;
     }
   }
+}
+
+void RenderSystem::GatherLights(const World& world, RenderList& out, const glm::vec3& camPos,
+                                const glm::vec3& camForward) {
+  pointLights_.clear();
+  world.FindComponents<PointLight>(pointLights_);
+  candidates_.clear();
+  // Where the player looks: the ground point in the middle of the view (or a point ahead when
+  // the camera looks level). Lights nearest to it win when there are more than the renderer takes.
+  glm::vec3 focus = camPos + camForward * 15.0f;
+  if (camForward.y < -0.05f) focus = camPos + camForward * (-camPos.y / camForward.y);
+  const float t = out.time;
+  for (const PointLight* l : pointLights_) {
+    if (!l->IsActiveAndEnabled() || l->range <= 0.0f || l->intensity <= 0.0f) continue;
+    PointLightDraw d;
+    d.position = l->WorldPosition();
+    d.color = l->ColorAt(t);
+    d.range = l->range;
+    const glm::vec3 off = d.position - focus;
+    candidates_.push_back({glm::dot(off, off) - d.range * d.range, d});
+  }
+  const std::size_t keep = std::min<std::size_t>(candidates_.size(), RenderList::kMaxPointLights);
+  std::partial_sort(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(keep), candidates_.end(),
+                    [](const LightCandidate& a, const LightCandidate& b) { return a.score < b.score; });
+  for (std::size_t i = 0; i < keep; ++i) out.pointLights.push_back(candidates_[i].light);
 }
 
 void RenderSystem::OnRender(World& world) {

@@ -16,6 +16,7 @@ namespace engine {
 
 class GlRenderer;
 class Material;
+class PointLight;
 class Renderer;
 class SkinnedMeshRenderer;
 
@@ -93,6 +94,11 @@ class RenderSystem : public WorldSystem {
     std::int64_t seen = 0;
   };
   MeshId Upload(Uploaded& slot, const Mesh& mesh, bool fresh);
+  void GatherLights(const World& world, RenderList& out, const glm::vec3& camPos, const glm::vec3& camForward);
+  struct LightCandidate {
+    float score;  // squared distance to the view's focus less the squared range: lower matters more
+    PointLightDraw light;
+  };
 
   RenderBackend* backend_ = nullptr;
   NullRenderBackend null_;
@@ -104,6 +110,8 @@ class RenderSystem : public WorldSystem {
   std::int64_t frame_ = 0;
   MeshData data_;
   std::vector<Renderer*> renderers_;
+  std::vector<PointLight*> pointLights_;
+  std::vector<LightCandidate> candidates_;
   std::vector<glm::vec3> points_;
   std::vector<float> widths_;
   std::vector<glm::vec4> colors_;
