@@ -36,6 +36,7 @@ void Button::ApplyTint() {
 }
 
 void Button::Click() {
+  if (clickHook) clickHook();
   // A failing listener is reported and stops the listeners after it, like any other hook; the
   // frame goes on.
   try {

@@ -35,6 +35,8 @@ class Button : public Component {
   void SetPressState(bool pressed, bool pointerOver);
   // Runs the listeners (the event system's click; also usable by tests and bots).
   void Click();
+  // Runs before the listeners of every click of every button (the game's click sound).
+  static inline void (*clickHook)() = nullptr;
 
  protected:
   void OnEnable() override;

@@ -14,6 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/boot/FrameRenderer.h"
 #include "game/boot/GameSession.h"
+#include "game/boot/SoundDirector.h"
 #include "game/framework/Extend.h"
 
 namespace game {
@@ -45,6 +46,10 @@ void SessionServices::Attach(GameSession& session) {
   engine::Physics::Instance().Attach(world);
   world.AddSystem(&engine::Tweens::Instance());
   engine::AudioService::Instance().Init(session.Options().wantAudio);
+  // Sounds and the music switch, for every session (window, browser, headless).
+  engine::SceneObject* sound = world.CreateObject("[SoundDirector]");
+  sound->SetPersistent(true);
+  sound->AddComponent<SoundDirector>();
 
   // Pixels only where someone looks at them: a window, or headless screenshots.
   const SessionOptions& o = session.Options();

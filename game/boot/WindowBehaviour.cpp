@@ -54,8 +54,6 @@ void WindowBehaviour::Resume() {
 }
 
 void WindowBehaviour::OnFrame() {
-  if (SettingPanel* settings = UIManager::Instance().Get<SettingPanel>())
-    engine::AudioService::Instance().SetMusicEnabled(settings->music);
   if (!pausedByFocus_) return;
   // Something else (the settings, a developer key) took the game out of the focus pause.
   if (GameManager::Instance().state != GameState::Pause) {

@@ -1,6 +1,7 @@
 // What a desktop window (or a browser tab) adds to the game: losing focus while playing pauses
 // with a "TAP TO RESUME" hint and silences the sound until focus is back; Escape closes the
-// settings, or quits from Ready; the music follows the settings panel's music switch.
+// settings, or quits from Ready. (The music follows the settings through the session's
+// SoundDirector.)
 #pragma once
 #include "engine/core/Component.h"
 

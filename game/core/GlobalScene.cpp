@@ -1,6 +1,7 @@
 // The overview's explosion sequence.
 #include "game/core/GlobalScene.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/components/Signals.h"
 #include "engine/services/Haptics.h"
@@ -15,6 +16,7 @@ void GlobalScene::OnCreate() { director_ = GetComponent<engine::TimelinePlayer>(
 
 void GlobalScene::PlayExplode() {
   Need(director_, "GlobalScene's timeline").Play();
+  engine::AudioService::Instance().Play(engine::Sound::Explosion);
   if (Need(UIManager::Instance().Get<ORVEX::UIFramework::SettingPanel>(), "SettingPanel").vibrator)
     engine::Haptics::Instance().StartContinuous(1.0f, 1.0f, 10.0f, engine::HapticPattern::None);
 }

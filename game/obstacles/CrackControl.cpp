@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -35,6 +36,7 @@ engine::Routine CrackControl::CrackOpen(bool isSlideCrack) {
   const int step = prefab.length;
   // A zero or negative length would never finish laying.
   if (step < 1) throw std::invalid_argument("CrackControl: segment length must be at least 1");
+  if (!isSlideCrack) engine::AudioService::Instance().Play(engine::Sound::Crack);
   const int n = RoundHalfEven(range);
   glm::vec3 p = GetTransform().Position();
   const glm::vec3 forward = GetTransform().Forward();

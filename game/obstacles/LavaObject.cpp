@@ -1,6 +1,7 @@
 // The lava object's reaction: fire for a gift, smoke for a loss, then the shrink.
 #include "game/obstacles/LavaObject.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/framework/Extend.h"
 #include "game/lava/HeadFX.h"
@@ -12,6 +13,7 @@
 void LavaObject::Function() {
   Lava& lava = Need(Lava::Active, "Lava.Active");
   HeadFX& fx = Need(Need(lava.head(), "Lava.head").fx(), "HeadNode.fx");
+  engine::AudioService::Instance().Play(engine::Sound::Fire);
   if (power >= 0.0f)
     Need(fx.fire, "HeadFX.fire").Play();
   else

@@ -1,6 +1,7 @@
 // The stone's reaction: smoke, power, new look, shrink.
 #include "game/obstacles/StoneObject.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/framework/Extend.h"
 #include "game/lava/HeadFX.h"
@@ -18,6 +19,7 @@ void StoneObject::Function() {
   Lava& lava = Need(Lava::Active, "Lava.Active");
   HeadFX& fx = Need(Need(lava.head(), "Lava.head").fx(), "HeadNode.fx");
   Need(fx.smoke, "HeadFX.smoke").Play();
+  engine::AudioService::Instance().Play(engine::Sound::StoneHit);
   Extend::Log("补充能量" + Extend::ToText(power));
   Need(meshRenderer_, "stone's mesh renderer").SetMaterial(tarMat.Get());
   Need(lava.behaviour(), "Lava.behaviour").AddPower(power);

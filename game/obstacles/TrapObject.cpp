@@ -1,6 +1,7 @@
 // The trap's reaction.
 #include "game/obstacles/TrapObject.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
@@ -13,6 +14,7 @@ void TrapObject::Function() {
   Lava& l = Need(lava(), "Lava.Active");
   LavaBehaviour& b = Need(l.behaviour(), "Lava.behaviour");
   b.AddPower(b.downValue + b.downValue);
+  engine::AudioService::Instance().Play(engine::Sound::Trap);
   HeadNode& head = Need(l.head(), "Lava.head");
   // The stored heading (not normalised) is taken as a world vector here.
   head.GetTransform().SetPosition(colliderPos_ - 0.1f * head.dir);

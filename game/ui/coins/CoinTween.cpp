@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -67,6 +68,7 @@ void CoinTween::OnFrame() {
 
 void CoinTween::Arrive() {
   flying_ = false;
+  engine::AudioService::Instance().Play(engine::Sound::Coin);
   if (onComplete) {
     std::function<void()> done = std::move(onComplete);
     onComplete = nullptr;

@@ -1,0 +1,73 @@
+// The session's sounds: the start of play (not a resume), button clicks, the music switch held
+// every frame headless, and the obstacles' own sounds when the lava touches them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/SceneObject.h"
+#include "game/boot/GameSession.h"
+#include "game/core/GameManager.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/panels/SettingPanel.h"
+
+namespace {
+using ORVEX::Manager::GameManager;
+
+int CountOf(engine::Sound s) {
+  const auto& played = engine::AudioService::Instance().Played();
+  return static_cast<int>(std::count_if(played.begin(), played.end(), [&](const auto& e) { return e.sound == s; }));
+}
+
+game::SessionOptions Options(const char* name) {
+  game::SessionOptions o;
+  o.assets = std::string(EMBER_SOURCE_DIR) + "/Assets";
+  o.dataDir = (std::filesystem::temp_directory_path() / "ember_sound_test" / name).string();
+  std::filesystem::remove_all(o.dataDir);
+  o.terminalLog = false;
+  return o;
+}
+}  // namespace
+
+TEST(SoundDirector, StartOfPlayButtonsAndMusic) {
+  game::SessionOptions o = Options("flow");
+  // Tap to start, then open and close the settings (two clicks, a pause and a resume).
+  o.scriptText = "20 down 270 300\n21 up 270 300\n170 tap Setting/SettingBtn\n200 tap Setting/SettingBtn\n";
+  game::GameSession s(o);
+  std::string err;
+  ASSERT_TRUE(s.Start(err)) << err;
+  engine::AudioService::Instance().ClearPlayed();
+  // The press starts the camera's move down to the level; play begins when it arrives.
+  for (int i = 0; i < 160; ++i) s.Step();
+  ASSERT_EQ(GameManager::Instance().state, GameState::Playing);
+  EXPECT_EQ(CountOf(engine::Sound::Start), 1);
+  for (int i = 0; i < 20; ++i) s.Step();
+  EXPECT_EQ(GameManager::Instance().state, GameState::Pause);
+  for (int i = 0; i < 30; ++i) s.Step();
+  EXPECT_EQ(GameManager::Instance().state, GameState::Playing);
+  EXPECT_EQ(CountOf(engine::Sound::Start), 1) << "leaving the pause is no new start";
+  EXPECT_EQ(CountOf(engine::Sound::Button), 2);
+
+  // The music follows the settings switch without a window.
+  auto* settings = ORVEX::UIFramework::UIManager::Instance().Get<ORVEX::UIFramework::SettingPanel>();
+  ASSERT_NE(settings, nullptr);
+  for (bool on : {false, true, false}) {
+    settings->music = on;
+    s.Step();
+    EXPECT_EQ(engine::AudioService::Instance().MusicEnabled(), on);
+  }
+}
+
+TEST(SoundDirector, ObstaclesSoundWhenTheLavaRuns) {
+  game::SessionOptions o = Options("play");
+  o.scriptText = "20 down 270 480\n21 up 270 480\n";
+  game::GameSession s(o);
+  std::string err;
+  ASSERT_TRUE(s.Start(err)) << err;
+  engine::AudioService::Instance().ClearPlayed();
+  // Level 1 has stones straight ahead: the head eats some within a few seconds.
+  for (int i = 0; i < 600 && CountOf(engine::Sound::StoneHit) == 0; ++i) s.Step();
+  EXPECT_GT(CountOf(engine::Sound::StoneHit), 0);
+  EXPECT_GT(CountOf(engine::Sound::Crack), 0);
+}
