@@ -1,6 +1,8 @@
 // Scenario runs over the real game.
 #include "tests/scenario/scenario_helpers.h"
 
+#include "tests/support/TempFiles.h"
+
 #include <unistd.h>
 
 #include <fstream>
@@ -28,12 +30,7 @@ fs::path TempDir(const std::string& name) {
   return p;
 }
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadFile(const fs::path& file) { return test_support::ReadFile(file.string()); }
 
 int SavedInt(const fs::path& dataDir, const std::string& key, int fallback) {
   const nlohmann::json j = nlohmann::json::parse(ReadFile(dataDir / "prefs.json"), nullptr, false);

@@ -17,14 +17,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
-#include "prefs_helpers.h"
+#include "../../support/TempFiles.h"
 
 namespace {
 
 using engine::Preferences;
-using prefs_test::Exists;
-using prefs_test::ReadFile;
-using prefs_test::TempDir;
+using test_support::Exists;
+using test_support::ReadFile;
+using test_support::TempDir;
 
 // What the child reports through its pipe: a counter value it started from or has saved, or one
 // of these failures.

@@ -7,13 +7,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
-#include "prefs_helpers.h"
+#include "../../support/TempFiles.h"
 
 namespace {
 
 using engine::Preferences;
-using prefs_test::ReadFile;
-using prefs_test::TempDir;
+using test_support::ReadFile;
+using test_support::TempDir;
 
 class PreferencesSavedHookTest : public ::testing::Test {
  protected:

@@ -10,17 +10,17 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "prefs_helpers.h"
+#include "../../support/TempFiles.h"
 
 namespace {
 
 using engine::CaptureSink;
 using engine::LogLevel;
 using engine::Preferences;
-using prefs_test::Exists;
-using prefs_test::ReadFile;
-using prefs_test::TempDir;
-using prefs_test::WriteFile;
+using test_support::Exists;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 int Warnings(const CaptureSink& log) { return log.Count(LogLevel::Warn, ""); }
 

@@ -7,15 +7,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "services_helpers.h"
+#include "../../support/TempFiles.h"
 
 namespace {
 
 using engine::Analytics;
-using services_test::ReadFile;
-using services_test::SplitLines;
-using services_test::TempDir;
-using services_test::WriteFile;
+using test_support::ReadFile;
+using test_support::SplitLines;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 class AnalyticsTest : public ::testing::Test {
  protected:

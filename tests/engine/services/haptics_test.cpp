@@ -9,7 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
-#include "services_helpers.h"
+#include "../../support/TempFiles.h"
 
 namespace {
 
@@ -59,8 +59,8 @@ TEST_F(HapticsTest, EnabledFollowsTheSavedKey) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    services_test::TempDir dir;
-    services_test::WriteFile(dir.File("prefs.json"), std::string(R"({"format": 1, "values": )") + c.values + "}");
+    test_support::TempDir dir;
+    test_support::WriteFile(dir.File("prefs.json"), std::string(R"({"format": 1, "values": )") + c.values + "}");
     Preferences::Instance().ResetForTests();
     ASSERT_TRUE(Preferences::Instance().Open(dir.Path()));
     EXPECT_EQ(haptics.Enabled(), c.enabled);
@@ -68,7 +68,7 @@ TEST_F(HapticsTest, EnabledFollowsTheSavedKey) {
 }
 
 TEST_F(HapticsTest, SetEnabledIsSavedForTheNextRun) {
-  services_test::TempDir dir;
+  test_support::TempDir dir;
   Preferences& prefs = Preferences::Instance();
   ASSERT_TRUE(prefs.Open(dir.Path()));
   haptics.SetEnabled(false);

@@ -1,13 +1,16 @@
-// Small file helpers for the preferences tests: a temporary folder that cleans up after itself,
-// and whole-file reads and writes.
+// File helpers shared by the test suites: a temporary folder that removes itself, and
+// whole-file reads and writes.
 #pragma once
 #include <string>
+#include <vector>
 
-namespace prefs_test {
+namespace test_support {
 
+// A fresh folder under the system's temporary directory, named "emberline-<tag>-XXXXXX";
+// removed with its contents when the object goes.
 class TempDir {
  public:
-  TempDir();
+  explicit TempDir(const std::string& tag = "test");
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -21,5 +24,6 @@ class TempDir {
 bool Exists(const std::string& path);
 std::string ReadFile(const std::string& path);  // empty when missing
 void WriteFile(const std::string& path, const std::string& data);
+std::vector<std::string> SplitLines(const std::string& text);  // drops the final newline only
 
-}  // namespace prefs_test
+}  // namespace test_support
