@@ -12,6 +12,8 @@ type=Release
 
 # Debian's emscripten runs its JavaScript tools with the system's node modules (acorn).
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+# Compiler cache hits across checkouts in other folders (CI builds in a fresh clone).
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 for tool in emcmake emcc python3 gzip; do
   if ! command -v "$tool" >/dev/null; then
     echo "web/build.sh: $tool is missing (apt-get install emscripten, or run tests/web/run.sh which installs it)" >&2

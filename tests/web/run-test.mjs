@@ -167,11 +167,13 @@ async function main() {
     console.log(
       `start-up (ms from navigation start): page loaded ${nav.load.toFixed(0)}, main ${times.main.toFixed(0)}, ` +
         `storage read ${times.storageRead.toFixed(0)}, first frame ${times.firstFrame.toFixed(0)} ` +
-        `(session start ${s.sessionStartMs.toFixed(0)}, first frame step ${s.firstStepMs.toFixed(0)})`);
+        `(renderer ${s.rendererStartMs.toFixed(0)}, session ${s.sessionStartMs.toFixed(0)}, ` +
+        `first frame step ${s.firstStepMs.toFixed(0)})`);
     check('the saved data was read from the browser storage', (await page.evaluate(() => window.emberline.storage())) === 'ok');
     check('the canvas has the device pixels of the screen', s.width === VIEW.width * VIEW.dpr && s.height === VIEW.height * VIEW.dpr,
           `${s.width}x${s.height}`);
     check('the level waits for the first touch', s.gameState === GameState.Ready, `state ${s.gameState}`);
+    check('C++ exceptions are caught in the browser build', await page.evaluate(() => window.emberline.exceptionsWork()));
 
     const look = await lookAt(page, path.join(shots, 'ready.png'));
     check('the screen shows the game (many colours, no single colour fills it, something glows)',
@@ -249,6 +251,15 @@ async function main() {
     check('the game vibrates through the browser', vibrations > 0, `${vibrations} requests`);
 
     // ---- a reload finds the same progress ------------------------------------------------------
+    // This visit's screen has a notch and a home bar: the insets the page reads from CSS
+    // (env(safe-area-inset-*)) reach the engine in canvas pixels.
+    await page.addInitScript(() => {
+      document.addEventListener('DOMContentLoaded', () => {
+        const style = document.createElement('style');
+        style.textContent = '#safe-area-probe { padding-top: 47px !important; padding-bottom: 34px !important; }';
+        document.head.appendChild(style);
+      });
+    });
     await page.goto(url);
     await waitFor(page, 'the reloaded page', () => window.emberline && window.emberline.frames() >= 5);
     s = await state(page);
@@ -256,6 +267,10 @@ async function main() {
     check('the progress survives a reload', again?.values?.Level?.int === level && again?.values?.Money?.int === money,
           `level ${again?.values?.Level?.int}, coins ${again?.values?.Money?.int}`);
     check('the game runs with the saved progress', s.level === level && s.money === money, `level ${s.level}, coins ${s.money}`);
+    const inset = s.safeArea;
+    check('the safe area reaches the engine in pixels',
+          inset.top === 47 * VIEW.dpr && inset.bottom === 34 * VIEW.dpr && inset.left === 0 && inset.right === 0,
+          `top ${inset.top}, bottom ${inset.bottom}, left ${inset.left}, right ${inset.right}`);
     await page.close();
 
     // ---- a storage that cannot be read is never written over -----------------------------------

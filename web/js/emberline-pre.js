@@ -279,6 +279,7 @@ window.emberline = {
   hidden: function () { return EmberWeb.hidden; },
   audioStates: function () { return EmberWeb.audioContexts.map(function (c) { return c.state; }); },
   syncs: function () { return EmberWeb.syncs; },
+  exceptionsWork: function () { return Module['_ember_web_exceptions_work']() === 1; },
   // Resolves once the browser's storage holds everything saved so far.
   persisted: function () {
     return new Promise(function (resolve) {

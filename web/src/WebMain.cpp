@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/Options.h"
@@ -49,7 +50,7 @@ struct WebApp {
   bool failed = false;
   double lastMs = -1;
   // Start-up costs in milliseconds, for the page's timing report.
-  double sessionStartMs = -1, firstStepMs = -1;
+  double rendererStartMs = -1, sessionStartMs = -1, firstStepMs = -1;
 };
 
 WebApp& App() {
@@ -101,7 +102,9 @@ void Fail(const std::string& why) {
   emscripten_cancel_main_loop();
 }
 
-bool StartSession() {
+// The renderer and its font: runs while the browser reads the saved data, which it does on
+// threads of its own, so neither waits for the other.
+bool PrepareRenderer() {
   WebApp& app = App();
   const double began = emscripten_get_now();
   engine::WebPlatform& platform = engine::WebPlatform::Instance();
@@ -116,7 +119,15 @@ bool StartSession() {
   }
   app.renderer.SetTargetFramebuffer(0);
   app.renderer.Resize(platform.Width(), platform.Height());
+  app.rendererStartMs = emscripten_get_now() - began;
+  return true;
+}
 
+// The game session, once the saved data is in memory (the session reads the preferences).
+bool StartSession() {
+  WebApp& app = App();
+  const double began = emscripten_get_now();
+  engine::WebPlatform& platform = engine::WebPlatform::Instance();
   app.session = std::make_unique<game::GameSession>(ToSession(app.options, platform.Width(), platform.Height()));
   std::string error;
   if (!app.session->Start(error)) {
@@ -176,21 +187,38 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ember_web_state() {
   const engine::Preferences& prefs = engine::Preferences::Instance();
   const engine::WebPlatform& platform = engine::WebPlatform::Instance();
   const glm::vec3 pointer = engine::Input::MousePosition();
-  char buf[640];
+  char buf[700];
   std::snprintf(buf, sizeof buf,
                 "{\"started\":%s,\"failed\":%s,\"frame\":%lld,\"gameState\":%d,\"hookFailures\":%d,"
                 "\"level\":%d,\"money\":%d,\"width\":%d,\"height\":%d,"
                 "\"safeArea\":{\"top\":%g,\"bottom\":%g,\"left\":%g,\"right\":%g},"
                 "\"hidden\":%s,\"audioPaused\":%s,\"pointer\":[%g,%g],\"held\":%s,"
-                "\"sessionStartMs\":%g,\"firstStepMs\":%g}",
+                "\"rendererStartMs\":%g,\"sessionStartMs\":%g,\"firstStepMs\":%g}",
                 app.session ? "true" : "false", app.failed ? "true" : "false", static_cast<long long>(frame), gameState,
                 hookFailures, prefs.GetInt(ORVEX::Manager::LevelManager::LevelKey),
                 prefs.GetInt(ORVEX::Manager::MoneyManager::MoneyKey), platform.Width(), platform.Height(),
                 engine::SafeArea::Top(), engine::SafeArea::Bottom(), engine::SafeArea::Left(), engine::SafeArea::Right(),
                 platform.Hidden() ? "true" : "false", engine::AudioService::Instance().Paused() ? "true" : "false",
-                pointer.x, pointer.y, engine::Input::GetMouseButton(0) ? "true" : "false", app.sessionStartMs, app.firstStepMs);
+                pointer.x, pointer.y, engine::Input::GetMouseButton(0) ? "true" : "false", app.rendererStartMs, app.sessionStartMs, app.firstStepMs);
   text = buf;
   return text.c_str();
+}
+
+namespace {
+[[gnu::noinline]] void ThrowProbe(int value) {
+  if (value > 0) throw std::runtime_error("probe " + std::to_string(value));
+}
+}  // namespace
+
+// 1 when a C++ exception thrown in one function is caught in another, as the game's hook
+// boundaries need (the page test asks).
+extern "C" EMSCRIPTEN_KEEPALIVE int ember_web_exceptions_work() {
+  try {
+    ThrowProbe(7);
+  } catch (const std::runtime_error& e) {
+    return std::string(e.what()) == "probe 7" ? 1 : 0;
+  }
+  return 0;
 }
 
 int main(int argc, char** argv) {
@@ -203,6 +231,7 @@ int main(int argc, char** argv) {
   engine::WebPlatform& platform = engine::WebPlatform::Instance();
   if (!platform.Init(/*antialias=*/true)) return 1;
   platform.OpenStorage(kDataDir, [](bool) { App().storageDone = true; });
+  if (!PrepareRenderer()) return 1;
   // 0 frames per second: one frame per animation frame of the browser (paused in hidden tabs).
   emscripten_set_main_loop(Frame, 0, 0);
   return 0;
