@@ -546,10 +546,10 @@ Mesh BuildIsland(MeshParams& params) {
       {0.35f, 1.20f, {1.0f, 0.35f, 0.05f, 1.0f}},
       {0.50f, 1.45f, {0.35f, 0.12f, 0.08f, 1.0f}},  // inner wall lit by the lava
       {0.62f, 1.60f, {0.22f, 0.20f, 0.20f, 1.0f}},  // rim
-      {1.20f, 1.05f, {0.20f, 0.19f, 0.19f, 1.0f}},
-      {2.00f, 0.45f, {0.26f, 0.24f, 0.20f, 1.0f}},
-      {2.60f, 0.10f, {0.76f, 0.68f, 0.50f, 1.0f}},  // beach
-      {3.00f, -0.15f, {0.50f, 0.45f, 0.35f, 1.0f}},
+      {1.20f, 1.05f, {0.24f, 0.21f, 0.21f, 1.0f}},
+      {2.00f, 0.45f, {0.33f, 0.26f, 0.22f, 1.0f}},  // rusty lower slopes
+      {2.60f, 0.10f, {0.46f, 0.40f, 0.33f, 1.0f}},  // dark volcanic beach
+      {3.00f, -0.15f, {0.30f, 0.28f, 0.26f, 1.0f}},
   };
   Builder b;
   Lathe(b, profile, seg, [&](int j, int i) {

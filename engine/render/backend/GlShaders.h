@@ -17,11 +17,9 @@ uniform vec4 uFog;        // start, 1/(end-start), enabled, fade-to-black (addit
 out vec4 vColor;          // lit (or flat) colour with alpha
 out vec3 vEmit;
 out vec2 vUv;
-out float vFog;
-float FogAmount(vec3 wp) {
-  if (uFog.z < 0.5) return 0.0;
-  return clamp((length(wp - uCamPos) - uFog.x) * uFog.y, 0.0, 1.0);
-}
+// World position for the fog, which is worked out per pixel: a big quad (the sea) has its
+// corners far out in the fog while its middle is close to the camera.
+out vec3 vWorld;
 )";
 
 inline constexpr const char* kMeshVertex = R"(
@@ -75,7 +73,7 @@ void main() {
   vColor = vec4(c, base.a);
   vEmit = uEmission;
   vUv = aUv;
-  vFog = FogAmount(wp.xyz);
+  vWorld = wp.xyz;
 }
 )";
 
@@ -88,7 +86,7 @@ void main() {
   vColor = uColor * aColor;
   vEmit = uEmission;
   vUv = aUv;
-  vFog = FogAmount(aPos);
+  vWorld = aPos;
 }
 )";
 
@@ -97,7 +95,8 @@ inline constexpr const char* kSceneFragment = R"(
 in vec4 vColor;
 in vec3 vEmit;
 in vec2 vUv;
-in float vFog;
+in vec3 vWorld;
+uniform vec3 uCamPos;
 uniform int uShape;          // 0 solid, 1 soft disc, 2 soft strip
 uniform float uTime;
 uniform float uMolten;
@@ -132,7 +131,13 @@ float Molten(vec2 uv) {
 }
 #endif
 
+float FogAmount() {
+  if (uFog.z < 0.5) return 0.0;
+  return clamp((length(vWorld - uCamPos) - uFog.x) * uFog.y, 0.0, 1.0);
+}
+
 void main() {
+  float vFog = FogAmount();
 #ifdef DYNAMIC
   float mask = ShapeMask();
 #else

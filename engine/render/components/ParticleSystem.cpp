@@ -1,6 +1,8 @@
 // Particle stepping and emission.
 #include "engine/render/components/ParticleSystem.h"
 
+#include "engine/render/components/Camera.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,8 +22,10 @@ constexpr float kMinCycle = 1e-3f;  // a zero-length looping cycle must not spin
 
 ParticleSystem::~ParticleSystem() = default;
 
+bool ParticleSystem::Suppressed() const { return flash && Camera::reducedMotion; }
+
 void ParticleSystem::Play() {
-  if (playing_) return;
+  if (playing_ || Suppressed()) return;
   playing_ = true;
   emitting_ = true;
   time_ = 0.0f;
@@ -45,6 +49,7 @@ void ParticleSystem::EnsureCapacity() {
 }
 
 void ParticleSystem::Emit(int count) {
+  if (Suppressed()) return;
   EnsureCapacity();
   EmitNow(count, GetTransform().LocalToWorld());
 }
@@ -229,5 +234,6 @@ EMBER_REGISTER(ParticleSystem) {
       .Field("shapeBoxSize", &ParticleSystem::shapeBoxSize)
       .Field("simulationSpace", &ParticleSystem::simulationSpace)
       .Field("maxParticles", &ParticleSystem::maxParticles)
-      .Field("playOnAwake", &ParticleSystem::playOnAwake);
+      .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("flash", &ParticleSystem::flash);
 }

@@ -56,6 +56,9 @@ class ParticleSystem : public Renderer {
   Space simulationSpace = Space::Local;
   int maxParticles = 1000;
   bool playOnAwake = true;
+  // A burst of light (a star burst, a white flash): it never plays for players who asked for
+  // reduced motion (Camera::reducedMotion).
+  bool flash = false;
 
   // Starts a cycle from time 0 (no effect while already playing).
   void Play();
@@ -86,6 +89,7 @@ class ParticleSystem : public Renderer {
 
  private:
   void EnsureCapacity();
+  bool Suppressed() const;
   void EmitNow(int count, const glm::mat4& toWorld);
 
   std::vector<Particle> particles_;  // sized to the capacity; the first live_ are alive
