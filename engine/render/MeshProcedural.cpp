@@ -359,7 +359,7 @@ Mesh BuildGround(MeshParams& params) {
 
 Mesh BuildRock(MeshParams& params) {
   const unsigned seed = static_cast<unsigned>(params.Integer("seed", 0, 0, 1 << 30));
-  const int detail = params.Integer("detail", 2, 0, 4);
+  const int detail = params.Integer("detail", 1, 0, 4);
   Builder b;
   Icosphere(b, detail);
   for (size_t i = 0; i < b.m.positions.size(); ++i) {

@@ -1,0 +1,129 @@
+// Frame cost of the game itself drawn headless: the main scene on level 1 with the lava running
+// (ground, stones, boulders, trail, power line, head effects, HUD), at phone resolutions. The
+// render frame alone (scene to draw list, UI, GL, finish) and a whole session step (game update
+// and render), with heap allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+#include "game/boot/FrameRenderer.h"
+#include "game/boot/GameSession.h"
+#include "game/boot/SessionServices.h"
+#include "game/core/GameManager.h"
+#include "support/CountingAllocator.h"
+
+namespace {
+
+// One session at a time (the session's services are process-wide); rebuilt when the size changes.
+struct Play {
+  std::unique_ptr<game::GameSession> session;
+  int w = 0, h = 0;
+  std::string error;
+};
+
+Play& PlayAt(int w, int h) {
+  // Never destroyed: the session services it uses are statics that may go first at exit.
+  static Play& play = *new Play;
+  if (play.session && play.w == w && play.h == h) return play;
+  play.session.reset();
+  play.error.clear();
+  play.w = w;
+  play.h = h;
+  game::SessionOptions o;
+  o.assets = std::string(EMBER_SOURCE_DIR) + "/Assets";
+  o.dataDir = (std::filesystem::temp_directory_path() / "ember_bench_game_render").string();
+  std::filesystem::remove_all(o.dataDir);
+  o.width = w;
+  o.height = h;
+  o.fixedDt = 1.0f / 60.0f;
+  o.terminalLog = false;
+  o.screenshot = o.dataDir + "/last.png";  // makes the headless session draw
+  o.scriptText = "20 down 270 300\n21 up 270 300\n";
+  play.session = std::make_unique<game::GameSession>(o);
+  std::string err;
+  if (!play.session->Start(err)) {
+    play.error = "session did not start: " + err;
+    play.session.reset();
+    return play;
+  }
+  if (!game::SessionServices::Frames()) {
+    play.error = "no headless OpenGL ES 3 context";
+    play.session.reset();
+    return play;
+  }
+  // The tap starts the camera's move to the level; play runs from about frame 110. A few
+  // seconds in, the trail is long and the head has eaten its first stones.
+  for (int i = 0; i < 300; ++i) play.session->Step();
+  if (ORVEX::Manager::GameManager::Instance().state != GameState::Playing) {
+    play.error = "the lava is not running";
+    play.session.reset();
+  }
+  return play;
+}
+
+// The render of one play frame: the scene into the draw list, the UI, the GL passes, finished.
+void BM_GameRenderFrame(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Play& play = PlayAt(w, h);
+  if (!play.session) {
+    state.SkipWithError(play.error.c_str());
+    return;
+  }
+  game::FrameRenderer& frames = *game::SessionServices::Frames();
+  engine::World& world = play.session->World();
+  for (int i = 0; i < 3; ++i) frames.OnRender(world);
+  glFinish();
+  const std::clock_t cpuBefore = std::clock();
+  EMBER_COUNT_ALLOCS_BEGIN();
+  for (auto _ : state) {
+    frames.OnRender(world);
+    glFinish();
+  }
+  EMBER_COUNT_ALLOCS_END(state);
+  state.counters["all_threads_cpu_ms"] = benchmark::Counter(
+      1000.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC, benchmark::Counter::kAvgIterations);
+  const engine::RenderStats& s = frames.Renderer().LastStats();
+  state.counters["draws"] = s.drawCalls;
+  state.counters["tris"] = s.triangles;
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GameRenderFrame)
+    ->ArgNames({"w", "h"})
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A whole frame of the running game: input, game update, physics, tweens and the render.
+void BM_GameStep(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Play& play = PlayAt(w, h);
+  if (!play.session) {
+    state.SkipWithError(play.error.c_str());
+    return;
+  }
+  EMBER_COUNT_ALLOCS_BEGIN();
+  for (auto _ : state) {
+    play.session->Step();
+    glFinish();
+  }
+  EMBER_COUNT_ALLOCS_END(state);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  // The level lasts about 20 s; a fresh run starts for the next measurement.
+  play.session.reset();
+}
+BENCHMARK(BM_GameStep)
+    ->ArgNames({"w", "h"})
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(300);
+
+}  // namespace
