@@ -79,6 +79,13 @@ struct Font::Impl {
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
+namespace {
+Font::AtlasSource& AtlasSourceSlot() {
+  static Font::AtlasSource source;
+  return source;
+}
+}  // namespace
+
 bool Font::LoadFile(const std::string& path, float bakePixelHeight) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
@@ -94,8 +101,14 @@ bool Font::LoadFile(const std::string& path, float bakePixelHeight) {
     Log::Error("Font: not a usable TrueType font: " + path);
     return false;
   }
+  if (const AtlasSource& source = AtlasSourceSlot()) {
+    std::vector<std::uint8_t> atlas = source(path, *this);
+    if (!atlas.empty()) AdoptAtlas(std::move(atlas));
+  }
   return true;
 }
+
+void Font::SetAtlasSource(AtlasSource source) { AtlasSourceSlot() = std::move(source); }
 
 bool Font::LoadMemory(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
   glyphs_.clear();

@@ -2,6 +2,7 @@
 // distance field atlas baked on demand so text stays crisp at any size in the UI and the world.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +69,11 @@ class Font {
   // build bakes it when the game is built, because a phone would spend seconds on it at start).
   // False, and the atlas is baked on first use as usual, when its size does not fit.
   bool AdoptAtlas(std::vector<std::uint8_t> pixels);
+  // Where fonts loaded from files look for such an atlas: called by LoadFile with the file's path
+  // once the font is read; an empty result (or one that does not fit) leaves the bake to first
+  // use. None by default.
+  using AtlasSource = std::function<std::vector<std::uint8_t>(const std::string& path, const Font& font)>;
+  static void SetAtlasSource(AtlasSource source);
   int AtlasWidth() const { return atlasW_; }
   int AtlasHeight() const { return atlasH_; }
   float BakePixelHeight() const { return bakeHeight_; }

@@ -18,7 +18,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const dist = path.resolve(process.argv[2] || path.join(here, '..', '..', 'web', 'dist'));
 const VIEW = { width: 390, height: 844, dpr: 2 };
 const SIZE_BUDGET = 1000 * 1000;  // bytes after gzip -9, the whole download
-const GameState = { Ready: 1, Playing: 2 };
+const GameState = { Ready: 1, Playing: 2, Pause: 3 };
 
 let passed = 0;
 let failed = 0;
@@ -167,7 +167,7 @@ async function main() {
     console.log(
       `start-up (ms from navigation start): page loaded ${nav.load.toFixed(0)}, main ${times.main.toFixed(0)}, ` +
         `storage read ${times.storageRead.toFixed(0)}, first frame ${times.firstFrame.toFixed(0)} ` +
-        `(renderer ${s.rendererStartMs.toFixed(0)}, session ${s.sessionStartMs.toFixed(0)}, ` +
+        `(session start ${s.sessionStartMs.toFixed(0)}, ` +
         `first frame step ${s.firstStepMs.toFixed(0)})`);
     check('the saved data was read from the browser storage', (await page.evaluate(() => window.emberline.storage())) === 'ok');
     check('the canvas has the device pixels of the screen', s.width === VIEW.width * VIEW.dpr && s.height === VIEW.height * VIEW.dpr,
@@ -221,8 +221,11 @@ async function main() {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
+    const before = (await state(page)).gameState;
     await setHidden(true);
     s = await state(page);
+    check('a tab hidden during play pauses the level', before === GameState.Playing && s.gameState === GameState.Pause,
+          `state ${before} -> ${s.gameState}`);
     const hiddenAudio = await page.evaluate(() => window.emberline.audioStates());
     const f0 = s.frame;
     await page.waitForTimeout(500);
@@ -235,6 +238,11 @@ async function main() {
     s = await state(page);
     check('showing the tab again resumes the game and its sound', !s.hidden && !s.audioPaused && s.frame > f1,
           `frames ${f1} -> ${s.frame}`);
+    await finger.tap(cx, cy);
+    s = await waitFor(page, 'the level to resume after the tap',
+                      (playing) => { const st = window.emberline.state(); return st.gameState === playing && st; },
+                      GameState.Playing, 10000).catch(async () => state(page));
+    check('a tap resumes the paused level', s.gameState === GameState.Playing, `state ${s.gameState}`);
 
     // ---- the bot wins a level; the progress is in the browser's storage ------------------------
     await page.goto(url + '?autoplay&levels=1');

@@ -19,9 +19,10 @@
 #include "engine/ui/SafeArea.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/Font.h"
-#include "engine/render/backend/GlRenderer.h"
-#include "engine/render/components/RenderSystem.h"
+#include "game/boot/FrameRenderer.h"
 #include "game/boot/GameSession.h"
+#include "game/boot/SessionServices.h"
+#include "game/boot/WindowBehaviour.h"
 #include "web/src/FontAtlasFile.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
@@ -38,19 +39,15 @@ constexpr const char* kFontPath = "/Assets/fonts/Comfortaa-Bold.ttf";
 // much instead of jumping.
 constexpr double kMaxStepSeconds = 0.1;
 
-// Members in order of need: the session (its world) goes first, the renderer it draws with last.
 struct WebApp {
   Options options;
-  engine::Font font;
-  engine::GlRenderer renderer;
-  std::unique_ptr<engine::GlRenderBackend> backend;
-  std::unique_ptr<engine::RenderSystem> renderSystem;
   std::unique_ptr<game::GameSession> session;
+  game::WindowBehaviour* window = nullptr;  // focus pause and Escape, as in a desktop window
   bool storageDone = false;
   bool failed = false;
   double lastMs = -1;
   // Start-up costs in milliseconds, for the page's timing report.
-  double rendererStartMs = -1, sessionStartMs = -1, firstStepMs = -1;
+  double sessionStartMs = -1, firstStepMs = -1;
 };
 
 WebApp& App() {
@@ -61,6 +58,7 @@ WebApp& App() {
 game::SessionOptions ToSession(const Options& o, int width, int height) {
   game::SessionOptions s;
   s.headless = false;
+  s.window = true;  // the page's WebGL context is current: the session draws into it
   s.width = width;
   s.height = height;
   s.frames = o.frames;
@@ -78,22 +76,20 @@ game::SessionOptions ToSession(const Options& o, int width, int height) {
   return s;
 }
 
-// Loads a font and the atlas the build baked for it (see web/tools/bake_font_atlas.cpp); without a
-// fitting atlas the font bakes its own on first use.
-bool LoadFont(engine::Font& font, const std::string& path) {
-  if (!font.LoadFile(path)) return false;
+// Gives every font loaded from a file the atlas the build baked beside it (see
+// web/tools/bake_font_atlas.cpp); without a fitting one the font bakes its own on first use.
+std::vector<std::uint8_t> BakedAtlasFor(const std::string& path, const engine::Font& font) {
   const std::string atlasPath = webfont::AtlasPathFor(path);
   std::ifstream in(atlasPath, std::ios::binary);
   if (!in) {
     engine::Log::Info("web: no baked atlas for " + path + "; baking it now");
-    return true;
+    return {};
   }
   const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string why;
   std::vector<std::uint8_t> atlas = webfont::Decode(file, font, why);
-  if (atlas.empty() || !font.AdoptAtlas(std::move(atlas)))
-    engine::Log::Warn("web: " + atlasPath + " does not fit (" + (why.empty() ? "wrong size" : why) + "); baking it now");
-  return true;
+  if (atlas.empty()) engine::Log::Warn("web: " + atlasPath + " does not fit (" + why + "); baking it now");
+  return atlas;
 }
 
 void Fail(const std::string& why) {
@@ -102,28 +98,8 @@ void Fail(const std::string& why) {
   emscripten_cancel_main_loop();
 }
 
-// The renderer and its font: runs while the browser reads the saved data, which it does on
-// threads of its own, so neither waits for the other.
-bool PrepareRenderer() {
-  WebApp& app = App();
-  const double began = emscripten_get_now();
-  engine::WebPlatform& platform = engine::WebPlatform::Instance();
-  if (!app.renderer.Init()) {
-    Fail("the renderer cannot start");
-    return false;
-  }
-  if (LoadFont(app.font, kFontPath)) {
-    app.renderer.AddFont(app.font);
-  } else {
-    engine::Log::Warn(std::string("web: cannot load the font ") + kFontPath);
-  }
-  app.renderer.SetTargetFramebuffer(0);
-  app.renderer.Resize(platform.Width(), platform.Height());
-  app.rendererStartMs = emscripten_get_now() - began;
-  return true;
-}
-
-// The game session, once the saved data is in memory (the session reads the preferences).
+// The game session, once the saved data is in memory (the session reads the preferences). It
+// draws through the session's frame renderer into the page's WebGL context.
 bool StartSession() {
   WebApp& app = App();
   const double began = emscripten_get_now();
@@ -134,9 +110,14 @@ bool StartSession() {
     Fail(error);
     return false;
   }
-  app.backend = std::make_unique<engine::GlRenderBackend>(app.renderer);
-  app.renderSystem = std::make_unique<engine::RenderSystem>(app.backend.get());
-  app.session->World().AddSystem(app.renderSystem.get());
+  if (!game::SessionServices::Frames()) {
+    Fail("the renderer cannot start");
+    return false;
+  }
+  engine::SceneObject* host = app.session->World().CreateObject("[Window]");
+  host->SetPersistent(true);
+  app.window = host->AddComponent<game::WindowBehaviour>();
+  if (platform.Hidden()) app.window->OnFocusChanged(false);
   app.sessionStartMs = emscripten_get_now() - began;
   return true;
 }
@@ -154,7 +135,9 @@ void Frame() {
     }
     const double dt = app.lastMs < 0 ? 1.0 / 60.0 : std::clamp((now - app.lastMs) / 1000.0, 0.0, kMaxStepSeconds);
     app.lastMs = now;
-    if (platform.FitCanvas()) app.renderer.Resize(platform.Width(), platform.Height());
+    if (platform.FitCanvas()) {
+      if (game::FrameRenderer* frames = game::SessionServices::Frames()) frames->Resize(platform.Width(), platform.Height());
+    }
     const bool more = app.session->Step(static_cast<float>(dt));
     if (app.firstStepMs < 0) app.firstStepMs = emscripten_get_now() - now;
     platform.FrameDrawn();
@@ -193,13 +176,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ember_web_state() {
                 "\"level\":%d,\"money\":%d,\"width\":%d,\"height\":%d,"
                 "\"safeArea\":{\"top\":%g,\"bottom\":%g,\"left\":%g,\"right\":%g},"
                 "\"hidden\":%s,\"audioPaused\":%s,\"pointer\":[%g,%g],\"held\":%s,"
-                "\"rendererStartMs\":%g,\"sessionStartMs\":%g,\"firstStepMs\":%g}",
+                "\"sessionStartMs\":%g,\"firstStepMs\":%g}",
                 app.session ? "true" : "false", app.failed ? "true" : "false", static_cast<long long>(frame), gameState,
                 hookFailures, prefs.GetInt(ORVEX::Manager::LevelManager::LevelKey),
                 prefs.GetInt(ORVEX::Manager::MoneyManager::MoneyKey), platform.Width(), platform.Height(),
                 engine::SafeArea::Top(), engine::SafeArea::Bottom(), engine::SafeArea::Left(), engine::SafeArea::Right(),
                 platform.Hidden() ? "true" : "false", engine::AudioService::Instance().Paused() ? "true" : "false",
-                pointer.x, pointer.y, engine::Input::GetMouseButton(0) ? "true" : "false", app.rendererStartMs, app.sessionStartMs, app.firstStepMs);
+                pointer.x, pointer.y, engine::Input::GetMouseButton(0) ? "true" : "false", app.sessionStartMs, app.firstStepMs);
   text = buf;
   return text.c_str();
 }
@@ -230,8 +213,18 @@ int main(int argc, char** argv) {
   }
   engine::WebPlatform& platform = engine::WebPlatform::Instance();
   if (!platform.Init(/*antialias=*/true)) return 1;
+  engine::Font::SetAtlasSource(BakedAtlasFor);
+  platform.onVisibility = [](bool hidden) {
+    if (App().window) App().window->OnFocusChanged(!hidden);
+  };
+  platform.onKey = [](int key, bool down) {
+    // Escape closes the settings. In Ready it would quit, which a page cannot: it stays.
+    WebApp& a = App();
+    if (key != engine::keys::Escape || !down || !a.window || !a.session) return;
+    auto* gm = a.session->World().FindComponent<ORVEX::Manager::GameManager>();
+    if (gm && gm->state != GameState::Ready) a.window->OnEscape();
+  };
   platform.OpenStorage(kDataDir, [](bool) { App().storageDone = true; });
-  if (!PrepareRenderer()) return 1;
   // 0 frames per second: one frame per animation frame of the browser (paused in hidden tabs).
   emscripten_set_main_loop(Frame, 0, 0);
   return 0;

@@ -39,6 +39,8 @@ class WebPlatform {
   // sound stand still until it shows again. `onVisibility` runs on each change.
   bool Hidden() const { return hidden_; }
   std::function<void(bool hidden)> onVisibility;
+  // Runs for each key press and release, after the key went to the engine's input.
+  std::function<void(int key, bool down)> onKey;
 
   // Tells the page a frame was drawn (it records the time of the first one).
   void FrameDrawn();
