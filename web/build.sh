@@ -29,7 +29,8 @@ emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="$type" -DEMBER_TESTS=OF
 # The font atlas tool first: it runs the page's own font code (see web/tools/bake_font_atlas.cpp).
 cmake --build "$build" -j "$jobs" --target bake_font_atlas
 
-# What the game loads at run time: its JSON (minified, the engine reads it the same) and fonts.
+# What the game loads at run time: its JSON (minified, the engine reads it the same), fonts and
+# any other data files.
 # The staged copy only replaces the previous one when something changed, so an unchanged
 # package does not force a new link.
 stage="$build/assets"
@@ -39,7 +40,8 @@ mkdir -p "$fresh" "$build"
 python3 - "$root/Assets" "$fresh" <<'PY'
 import json, os, shutil, sys
 src, dst = sys.argv[1], sys.argv[2]
-keep = {'.json', '.ttf', '.otf', '.png'}
+# Notes, scripts and editor sources stay behind; everything else may be loaded by the game.
+skip = {'.md', '.txt', '.py', '.sh', '.blend', '.blend1', '.psd', '.xcf', '.kra', '.aseprite', '.ase', '.svg'}
 
 def strip_comments(text):
     # The engine's JSON reader allows // and /* */ comments; the package does not need them.
@@ -74,7 +76,7 @@ for folder, dirs, files in os.walk(src):
     for name in sorted(files):
         ext = os.path.splitext(name)[1].lower()
         # The font licence travels with the font.
-        if ext not in keep and name != 'OFL.txt':
+        if name.startswith('.') or (ext in skip and name != 'OFL.txt'):
             continue
         rel = os.path.relpath(os.path.join(folder, name), src)
         out = os.path.join(dst, rel)
