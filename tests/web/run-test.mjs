@@ -191,30 +191,6 @@ async function main() {
     const audio = await page.evaluate(() => window.emberline.audioStates());
     check('the sound starts with the first touch', audio.length > 0 && audio.every((a) => a === 'running'), audio.join(','));
 
-    // Drag sideways and hold: the engine sees the finger held at the right pixel (origin lower left).
-    await finger.send('touchStart', cx, cy);
-    for (let i = 1; i <= 12; i++) {
-      await finger.send('touchMove', cx - 10 * i, cy);
-      await page.waitForTimeout(16);
-    }
-    await page.waitForTimeout(100);
-    s = await state(page);
-    const want = [(cx - 120) * VIEW.dpr, (VIEW.height - cy) * VIEW.dpr];
-    check('a held finger is the pointer, in pixels from the lower left',
-          s.held && Math.abs(s.pointer[0] - want[0]) <= 2 && Math.abs(s.pointer[1] - want[1]) <= 2,
-          `held ${s.held} at ${s.pointer.map((v) => v.toFixed(0))}, expected ${want.map((v) => v.toFixed(0))}`);
-    for (let i = 11; i >= -12; i--) {
-      await finger.send('touchMove', cx - 10 * i, cy);
-      await page.waitForTimeout(16);
-    }
-    await finger.send('touchEnd', cx + 120, cy);
-    await page.waitForTimeout(100);
-    s = await state(page);
-    check('lifting the finger releases the pointer', !s.held);
-    const playing = await lookAt(page, path.join(shots, 'playing.png'));
-    check('the game is still drawn while steering', playing.distinct >= 8 && playing.topShare < 0.9,
-          `${playing.distinct} colours`);
-
     // ---- a hidden tab stops the game and its sound at once -------------------------------------
     const setHidden = (hidden) => page.evaluate((h) => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
@@ -243,6 +219,31 @@ async function main() {
                       (playing) => { const st = window.emberline.state(); return st.gameState === playing && st; },
                       GameState.Playing, 10000).catch(async () => state(page));
     check('a tap resumes the paused level', s.gameState === GameState.Playing, `state ${s.gameState}`);
+
+    // Drag sideways and hold: the engine sees the finger held at the right pixel (origin lower
+    // left). The level may end by now; only the input is judged.
+    await finger.send('touchStart', cx, cy);
+    for (let i = 1; i <= 6; i++) {
+      await finger.send('touchMove', cx - 10 * i, cy);
+      await page.waitForTimeout(16);
+    }
+    await page.waitForTimeout(100);
+    s = await state(page);
+    const want = [(cx - 60) * VIEW.dpr, (VIEW.height - cy) * VIEW.dpr];
+    check('a held finger is the pointer, in pixels from the lower left',
+          s.held && Math.abs(s.pointer[0] - want[0]) <= 2 && Math.abs(s.pointer[1] - want[1]) <= 2,
+          `held ${s.held} at ${s.pointer.map((v) => v.toFixed(0))}, expected ${want.map((v) => v.toFixed(0))}`);
+    for (let i = 5; i >= -6; i--) {
+      await finger.send('touchMove', cx - 10 * i, cy);
+      await page.waitForTimeout(16);
+    }
+    await finger.send('touchEnd', cx + 60, cy);
+    await page.waitForTimeout(100);
+    s = await state(page);
+    check('lifting the finger releases the pointer', !s.held);
+    const playing = await lookAt(page, path.join(shots, 'playing.png'));
+    check('the game is still drawn while steering', playing.distinct >= 8 && playing.topShare < 0.9,
+          `${playing.distinct} colours`);
 
     // ---- the bot wins a level; the progress is in the browser's storage ------------------------
     await page.goto(url + '?autoplay&levels=1');

@@ -13,7 +13,16 @@
 #include <cstring>
 #include <system_error>
 
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+// libc++ numbers its versions 13000, 14000, 15000, then 160000 and up. Floating-point to_chars
+// came with 14, from_chars with 20.
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 200000
+#define EMBER_COMPAT_FROM_CHARS 1
+#endif
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+#define EMBER_COMPAT_TO_CHARS 1
+#endif
+
+#if defined(EMBER_COMPAT_FROM_CHARS) || defined(EMBER_COMPAT_TO_CHARS)
 namespace std {
 namespace ember_compat {
 template <typename T>
@@ -123,18 +132,22 @@ inline to_chars_result PrintShortest(char* first, char* last, T value) {
 }
 }  // namespace ember_compat
 
+#ifdef EMBER_COMPAT_FROM_CHARS
 inline from_chars_result from_chars(const char* first, const char* last, float& value) {
   return ember_compat::ParseFloating(first, last, value);
 }
 inline from_chars_result from_chars(const char* first, const char* last, double& value) {
   return ember_compat::ParseFloating(first, last, value);
 }
+#endif
+#ifdef EMBER_COMPAT_TO_CHARS
 inline to_chars_result to_chars(char* first, char* last, float value) {
   return ember_compat::PrintShortest(first, last, value);
 }
 inline to_chars_result to_chars(char* first, char* last, double value) {
   return ember_compat::PrintShortest(first, last, value);
 }
+#endif
 }  // namespace std
 #endif
 #endif
