@@ -71,7 +71,20 @@ async function lookAt(page, file) {
     top = Math.max(top, c);
     if (c >= n * 0.0005) distinct++;
   }
-  return { width, height, distinct, topShare: top / n, warm };
+  return { width, height, distinct, topShare: top / n, warm, hudTop: hudTop({ width, height, rgba }) };
+}
+
+// The top row of the settings gear (the HUD's orange at the top left), or -1.
+function hudTop({ width, height, rgba }) {
+  for (let y = 0; y < height * 0.3; y++) {
+    let hits = 0;
+    for (let x = 0; x < width * 0.25; x++) {
+      const i = (y * width + x) * 4;
+      if (rgba[i] > 200 && rgba[i + 1] > 90 && rgba[i + 1] < 190 && rgba[i + 2] < 90) hits++;
+    }
+    if (hits >= 3) return y;
+  }
+  return -1;
 }
 
 // Touch input through the browser's own input pipeline (real touchstart/move/end events).
@@ -280,6 +293,11 @@ async function main() {
     check('the safe area reaches the engine in pixels',
           inset.top === 47 * VIEW.dpr && inset.bottom === 34 * VIEW.dpr && inset.left === 0 && inset.right === 0,
           `top ${inset.top}, bottom ${inset.bottom}, left ${inset.left}, right ${inset.right}`);
+    await page.waitForTimeout(300);
+    const notched = await lookAt(page, path.join(shots, 'notched.png'));
+    check('the heads-up display moves below the notch', look.hudTop >= 0 &&
+          Math.abs(notched.hudTop - (look.hudTop + inset.top)) <= 6,
+          `gear top ${look.hudTop} without, ${notched.hudTop} with a ${inset.top} px notch`);
     await page.close();
 
     // ---- a storage that cannot be read is never written over -----------------------------------
