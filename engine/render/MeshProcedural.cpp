@@ -404,7 +404,7 @@ Mesh BuildSpike(MeshParams& params) {
   // Base plate: dark centre, red rim.
   const int plateSeg = 16;
   const float plateY = 0.02f;
-  const glm::vec4 dark(0.15f, 0.13f, 0.13f, 1.0f), rim(0.9f, 0.12f, 0.06f, 1.0f);
+  const glm::vec4 dark(0.07f, 0.06f, 0.06f, 1.0f), rim(1.0f, 0.16f, 0.08f, 1.0f);
   const std::uint32_t centre = b.V({0, plateY, 0}, {0, 1, 0}, {0.5f, 0.5f}, dark);
   std::vector<std::uint32_t> inner, outer;
   for (int j = 0; j < plateSeg; ++j) {
@@ -419,7 +419,7 @@ Mesh BuildSpike(MeshParams& params) {
     b.Quad(inner[j], outer[j], outer[k], inner[k], {0, 1, 0});
   }
   // Spikes: six-sided cones, flat shaded, leaning outwards.
-  const glm::vec4 foot(0.45f, 0.08f, 0.06f, 1.0f), tip(0.1f, 0.09f, 0.09f, 1.0f);
+  const glm::vec4 foot(0.3f, 0.06f, 0.05f, 1.0f), tip(0.05f, 0.045f, 0.045f, 1.0f);
   const int sides = 6;
   for (int i = 0; i < count; ++i) {
     glm::vec3 base(0, plateY, 0), axis(0, 1, 0);
@@ -516,18 +516,30 @@ Mesh BuildVent(MeshParams& params) {
   return b.Done();
 }
 
+// A pool on the ground. `crust=1` makes a cold pool: a raised, jagged dark rim and a dark crust
+// broken by a ring of glowing cracks, so it differs from a fresh pool (smooth, bright, slightly
+// domed) by its outline as well as its colour.
 Mesh BuildPool(MeshParams& params) {
   const unsigned seed = static_cast<unsigned>(params.Integer("seed", 0, 0, 1 << 30));
   const int seg = params.Integer("segments", 24, 6, 256);
+  const bool crust = params.Integer("crust", 0, 0, 1) == 1;
   const float y = 0.01f;
   Builder b;
-  const std::uint32_t centre = b.V({0, y, 0}, {0, 1, 0}, {0.5f, 0.5f}, Grey(1.0f));
+  const std::uint32_t centre = b.V({0, crust ? y + 0.02f : y + 0.04f, 0}, {0, 1, 0}, {0.5f, 0.5f}, Grey(crust ? 0.3f : 1.0f));
   for (int j = 0; j < seg; ++j) {
     const float a = kTau * static_cast<float>(j) / static_cast<float>(seg);
     const float r = 0.5f * (0.78f + 0.3f * CircleNoise(seed, a));
     const glm::vec3 dir(std::cos(a), 0, std::sin(a));
-    b.V(dir * (0.55f * r) + glm::vec3(0, y, 0), {0, 1, 0}, {0, 0}, Grey(0.95f));
-    b.V(dir * r + glm::vec3(0, y, 0), {0, 1, 0}, {0, 0}, Grey(0.7f));  // cooler, darker edge
+    if (crust) {
+      // Every other inner point is a glowing crack between dark plates; the rim stands up in teeth.
+      const float crack = (j % 2 == 0) ? 0.75f : 0.18f;
+      const float rimH = 0.05f + 0.07f * Hash01(seed, j, 9);
+      b.V(dir * (0.6f * r) + glm::vec3(0, y + 0.01f, 0), {0, 1, 0}, {0, 0}, {crack, crack * 0.85f, crack * 0.8f, 1.0f});
+      b.V(dir * r + glm::vec3(0, y + rimH, 0), {0, 1, 0}, {0, 0}, Grey(0.08f));
+    } else {
+      b.V(dir * (0.55f * r) + glm::vec3(0, y + 0.02f, 0), {0, 1, 0}, {0, 0}, Grey(0.95f));
+      b.V(dir * r + glm::vec3(0, y, 0), {0, 1, 0}, {0, 0}, Grey(0.7f));  // cooler, darker edge
+    }
   }
   auto in = [&](int j) { return 1 + 2 * static_cast<std::uint32_t>(j % seg); };
   for (int j = 0; j < seg; ++j) {

@@ -71,7 +71,9 @@ void main() {
   }
 #endif
   vColor = vec4(c, base.a);
-  vEmit = uEmission;
+  // Vertex colours shape the emission too, so a mesh can glow in one part only (a spike
+  // cluster's rim, a vent's hot core) while the rest stays dark.
+  vEmit = uEmission * aColor.rgb;
   vUv = aUv;
   vWorld = wp.xyz;
 }
