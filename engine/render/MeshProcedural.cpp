@@ -504,11 +504,11 @@ Mesh BuildVent(MeshParams& params) {
   const std::vector<ProfilePoint> profile = {
       {0.00f, -0.06f, Grey(1.0f)},
       {0.25f, -0.05f, Grey(1.0f)},
-      {0.34f, 0.06f, {0.95f, 0.75f, 0.5f, 1.0f}},
-      {0.42f, 0.20f, Grey(0.35f)},
-      {0.52f, 0.24f, Grey(0.3f)},
-      {0.66f, 0.14f, Grey(0.28f)},
-      {0.80f, 0.00f, Grey(0.25f)},
+      {0.34f, 0.06f, {0.95f, 0.6f, 0.3f, 1.0f}},  // hot lip
+      {0.42f, 0.20f, Grey(0.2f)},                  // dark cone, so the bright core stands out
+      {0.52f, 0.24f, Grey(0.13f)},
+      {0.66f, 0.14f, Grey(0.1f)},
+      {0.80f, 0.00f, Grey(0.08f)},
   };
   Builder b;
   Lathe(b, profile, seg, [](int j, int i) { return i >= 3 ? 1.0f + 0.05f * (Hash01(7, j, i) - 0.5f) : 1.0f; });
