@@ -419,7 +419,7 @@ Mesh BuildSpike(MeshParams& params) {
     b.Quad(inner[j], outer[j], outer[k], inner[k], {0, 1, 0});
   }
   // Spikes: six-sided cones, flat shaded, leaning outwards.
-  const glm::vec4 foot(0.3f, 0.06f, 0.05f, 1.0f), tip(0.05f, 0.045f, 0.045f, 1.0f);
+  const glm::vec4 foot(0.16f, 0.04f, 0.035f, 1.0f), tip(0.05f, 0.045f, 0.045f, 1.0f);
   const int sides = 6;
   for (int i = 0; i < count; ++i) {
     glm::vec3 base(0, plateY, 0), axis(0, 1, 0);
