@@ -35,6 +35,16 @@ void Analytics::Initialize(const std::string& dataDir) {
     return;
   }
   initialized_ = true;
+  if (dataDir.empty()) {
+    // No data directory (a tool or test run): events stay in memory rather than landing in
+    // whatever folder the process happens to run in.
+    path_.clear();
+    Json j;
+    j["event"] = "initialize";
+    j["seq"] = ++seq_;
+    Append(Dump(j));
+    return;
+  }
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
   path_ = (std::filesystem::path(dataDir) / "analytics.jsonl").string();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -133,3 +135,21 @@ TEST_F(AnalyticsTest, SecondInitializeIsIgnored) {
 }
 
 }  // namespace
+
+// Without a data directory nothing is written into the folder the process runs in.
+TEST(AnalyticsNoDataDir, KeepsEventsInMemoryOnly) {
+  namespace fs = std::filesystem;
+  Analytics& analytics = Analytics::Instance();
+  analytics.ResetForTests();
+  TempDir cwd;
+  const fs::path before = fs::current_path();
+  fs::current_path(cwd.Path());
+  analytics.Initialize("");
+  analytics.SetCustomDimension01("new_user_tag");
+  fs::current_path(before);
+  EXPECT_TRUE(analytics.Initialized());
+  ASSERT_EQ(analytics.Lines().size(), 2u);
+  EXPECT_EQ(analytics.Lines()[1], R"({"event":"custom_dimension_01","value":"new_user_tag","seq":2})");
+  EXPECT_TRUE(fs::is_empty(cwd.Path()));
+  analytics.ResetForTests();
+}
