@@ -101,3 +101,25 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
   }
   return true;
 }
+
+game::SessionOptions ToSessionOptions(const Options& o) {
+  game::SessionOptions s;
+  s.headless = o.headless;
+  s.width = o.width;
+  s.height = o.height;
+  s.frames = o.frames;
+  s.fixedDt = o.fixedDt;
+  s.seed = o.seed;
+  s.script = o.script;
+  s.record = o.record;
+  s.autoplay = o.autoplay;
+  s.levels = o.levels;
+  s.dataDir = o.dataDir;
+  s.assets = o.assets;
+  s.log = o.log;
+  s.screenshot = o.screenshot;
+  s.shotsDir = o.shotsDir;
+  s.every = o.every;
+  s.reducedMotion = o.reducedMotion;
+  return s;
+}

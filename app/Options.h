@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "game/boot/GameSession.h"
+
 struct Options {
   bool headless = false;
   int width = 540, height = 960;
@@ -24,3 +26,5 @@ struct Options {
 // Parses argv; on a bad option returns false with a message in `error`.
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
 const char* UsageText();
+// The session options the command line asks for (each platform then adds its own facts).
+game::SessionOptions ToSessionOptions(const Options& o);

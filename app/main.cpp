@@ -22,24 +22,8 @@
 
 namespace {
 game::SessionOptions ToSession(const Options& o, const char* argv0) {
-  game::SessionOptions s;
-  s.headless = o.headless;
-  s.width = o.width;
-  s.height = o.height;
-  s.frames = o.frames;
-  s.fixedDt = o.fixedDt;
-  s.seed = o.seed;
-  s.script = o.script;
-  s.record = o.record;
-  s.autoplay = o.autoplay;
-  s.levels = o.levels;
-  s.dataDir = o.dataDir;
-  s.assets = o.assets.empty() ? engine::Application::FindAssetsNear(argv0) : o.assets;
-  s.log = o.log;
-  s.screenshot = o.screenshot;
-  s.shotsDir = o.shotsDir;
-  s.every = o.every;
-  s.reducedMotion = o.reducedMotion;
+  game::SessionOptions s = ToSessionOptions(o);
+  if (s.assets.empty()) s.assets = engine::Application::FindAssetsNear(argv0);
   return s;
 }
 #if !defined(__EMSCRIPTEN__)

@@ -56,21 +56,18 @@ WebApp& App() {
 }
 
 game::SessionOptions ToSession(const Options& o, int width, int height) {
-  game::SessionOptions s;
+  game::SessionOptions s = ToSessionOptions(o);
   s.headless = false;
   s.window = true;  // the page's WebGL context is current: the session draws into it
   s.width = width;
   s.height = height;
-  s.frames = o.frames;
-  s.fixedDt = o.fixedDt;
-  s.seed = o.seed;
-  s.script = o.script;
-  s.autoplay = o.autoplay;
-  s.levels = o.levels;
   s.dataDir = kDataDir;
   s.assets = kAssets;
-  s.every = o.every;
-  s.reducedMotion = o.reducedMotion;
+  // The page has no files of its own to write: logs go to the console, no recordings or shots.
+  s.record.clear();
+  s.log.clear();
+  s.screenshot.clear();
+  s.shotsDir.clear();
   s.terminalLog = false;  // the platform's console sink shows the log
   s.wantAudio = true;
   return s;
