@@ -87,7 +87,7 @@ struct Mesh {
 //   ground   w=20 l=100 seed=0    flat slab, top at y = 0, 0.5 deep, x in [-w/2, w/2], z in [0, l];
 //                                 faint strata in the vertex colours
 //   rock     seed=0 detail=2      lumpy grey stone about 1 across, resting on y = 0
-//   blob     seed=0               molten lava blob about 1 across, resting on y = 0
+//   blob     seed=0 detail=3      molten lava blob about 1 across, resting on y = 0
 //   spike    seed=0 count=5       a cluster of dark spikes with a red rim at their feet
 //   ring     segments=32          flat torus in the xz plane, outer radius 0.5, tube 0.08
 //   coin     segments=24          disc of radius 0.5 and 0.08 thick, faces along -z

@@ -381,8 +381,10 @@ Mesh BuildRock(MeshParams& params) {
 
 Mesh BuildBlob(MeshParams& params) {
   const unsigned seed = static_cast<unsigned>(params.Integer("seed", 0, 0, 1 << 30));
+  // Subdivision of the sphere: 3 gives 1,280 triangles, 2 gives 320 (plenty for a small blob).
+  const int detail = static_cast<int>(params.Integer("detail", 3, 1, 4));
   Builder b;
-  Icosphere(b, 3);
+  Icosphere(b, detail);
   for (size_t i = 0; i < b.m.positions.size(); ++i) {
     const glm::vec3 d = b.m.positions[i];
     glm::vec3 p = d * (0.5f * (0.9f + 0.2f * ValueNoise(seed, d * 1.3f + 5.0f)));
