@@ -2,6 +2,7 @@
 // a level list built from text, the overview, the lava stream and the main camera. Every level
 // template holds a start anchor, a play anchor and the obstacles given to the builder.
 #pragma once
+#include "tests/support/GameTestSupport.h"
 #include <string>
 #include <vector>
 
@@ -109,12 +110,7 @@ class GameWorld {
   CameraFollow* camera = nullptr;
 
   explicit GameWorld(const Options& o = {}) {
-    engine::Input::ResetForTests();
-    engine::Preferences::Instance().ResetForTests();
-    engine::Haptics::Instance().ResetForTests();
-    engine::Random::Seed(1234);
-    engine::Time::SetTimeScale(1.0f);
-    engine::Assets::Instance().SetRoot(std::string(EMBER_SOURCE_DIR) + "/Assets");
+    test_support::ResetRunState();
     world.SetFixedFrameTime(o.frame);
 
     BuildUi();
@@ -167,9 +163,7 @@ class GameWorld {
 
   // Every hook ran without raising; the errors are printed when one did.
   void ExpectNoFailures() const {
-    EXPECT_EQ(world.HookFailures(), 0);
-    for (const auto& e : log.Entries())
-      if (e.level == engine::LogLevel::Error) ADD_FAILURE() << "frame " << e.frame << ": " << e.text;
+    test_support::ExpectNoErrors(world, log);
   }
 
   // Puts the head (and with it the lava's collider) at a world position.

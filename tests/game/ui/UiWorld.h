@@ -3,6 +3,7 @@
 // state machine, a level list of plain scenes, the overview and the scene manager, and
 // optionally the main camera. The first ticks start the managers, which builds the panels.
 #pragma once
+#include "tests/support/GameTestSupport.h"
 #include <string>
 #include <vector>
 
@@ -58,7 +59,7 @@ struct Options {
   float frame = 1.0f / 64.0f;    // exact in binary, so timer sums are exact
 };
 
-inline std::string SourceAssets() { return std::string(EMBER_SOURCE_DIR) + "/Assets"; }
+using test_support::SourceAssets;
 
 class UiWorld {
  public:
@@ -75,14 +76,9 @@ class UiWorld {
   CameraFollow* camera = nullptr;
 
   explicit UiWorld(const Options& o = {}) {
-    engine::Input::ResetForTests();
-    if (!o.keepPreferences) engine::Preferences::Instance().ResetForTests();
-    engine::Haptics::Instance().ResetForTests();
-    engine::Random::Seed(1234);
-    engine::Time::SetTimeScale(1.0f);
+    test_support::ResetRunState(o.keepPreferences);
     engine::SafeArea::Reset();
     engine::Screen::SetSize(o.width, o.height);
-    engine::Assets::Instance().SetRoot(SourceAssets());
     world.SetFixedFrameTime(o.frame);
 
     BuildUiRoot(o);
@@ -122,9 +118,7 @@ class UiWorld {
 
   // Every hook ran without raising and nothing was logged as an error.
   void ExpectNoErrors() const {
-    EXPECT_EQ(world.HookFailures(), 0);
-    for (const auto& e : log.Entries())
-      if (e.level == engine::LogLevel::Error) ADD_FAILURE() << "frame " << e.frame << ": " << e.text;
+    test_support::ExpectNoErrors(world, log);
   }
 
  private:
