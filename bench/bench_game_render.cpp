@@ -6,6 +6,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -80,12 +81,22 @@ void BM_GameRenderFrame(benchmark::State& state) {
   for (int i = 0; i < 3; ++i) frames.OnRender(world);
   glFinish();
   const std::clock_t cpuBefore = std::clock();
+  // Submitting (scene to draw list, GL calls, the driver binning triangles) and waiting for the
+  // rasteriser's threads to finish, apart, to show which side a change helps.
+  double submitSeconds = 0.0, finishSeconds = 0.0;
   EMBER_COUNT_ALLOCS_BEGIN();
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     frames.OnRender(world);
+    const auto t1 = std::chrono::steady_clock::now();
     glFinish();
+    const auto t2 = std::chrono::steady_clock::now();
+    submitSeconds += std::chrono::duration<double>(t1 - t0).count();
+    finishSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
   EMBER_COUNT_ALLOCS_END(state);
+  state.counters["submit_ms"] = benchmark::Counter(1000.0 * submitSeconds, benchmark::Counter::kAvgIterations);
+  state.counters["finish_ms"] = benchmark::Counter(1000.0 * finishSeconds, benchmark::Counter::kAvgIterations);
   state.counters["all_threads_cpu_ms"] = benchmark::Counter(
       1000.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC, benchmark::Counter::kAvgIterations);
   const engine::RenderStats& s = frames.Renderer().LastStats();

@@ -3,6 +3,7 @@
 #include "engine/platform/EglHeadless.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/RasteriserThreads.h"
 
 #ifndef __EMSCRIPTEN__
 #include <EGL/egl.h>
@@ -95,6 +96,7 @@ bool EglHeadless::Create(int width, int height, int samples, bool allowSurfacele
   error_.clear();
   if (width <= 0 || height <= 0) return Fail("framebuffer size must be positive");
 
+  LeaveACoreForTheGameThread();
   EGLDisplay display = EGL_NO_DISPLAY;
   bool surfaceless = false;
   const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);

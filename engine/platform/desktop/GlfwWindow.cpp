@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/RasteriserThreads.h"
 
 namespace engine {
 
@@ -30,6 +31,7 @@ bool GlfwWindow::Create(const Options& options) {
     return false;
   }
   ++g_windows;
+  LeaveACoreForTheGameThread();
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
   glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);

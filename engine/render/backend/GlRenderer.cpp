@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
 #include "engine/render/Image.h"
+#include "engine/render/backend/Frustum.h"
 #include "engine/render/backend/GlShaders.h"
 
 namespace engine {
@@ -24,13 +25,13 @@ namespace {
 static_assert(sizeof(DynamicVertex) == 36, "DynamicVertex is uploaded as tightly packed floats");
 
 enum Uniform : int {
-  kViewProj, kCamPos, kColor, kEmission, kFog, kModel, kNormalMat, kLit, kLightDir, kLightColor,
+  kViewProj, kCamPos, kColor, kEmission, kFog, kLit, kLightDir, kLightColor,
   kAmbient, kPointPos, kPointColor, kPointCount, kShape, kTime, kMolten, kFogColor, kGlow,
   kGlowFromColor, kTex, kStep, kGlow0, kIntensity, kVignette, kAspect, kAtlas,
   kInvViewport, kUniformCount
 };
 constexpr const char* kUniformNames[kUniformCount] = {
-    "uViewProj", "uCamPos", "uColor", "uEmission", "uFog", "uModel", "uNormalMat", "uLit",
+    "uViewProj", "uCamPos", "uColor", "uEmission", "uFog", "uLit",
     "uLightDir", "uLightColor", "uAmbient", "uPointPos", "uPointColor", "uPointCount", "uShape",
     "uTime", "uMolten", "uFogColor", "uGlow", "uGlowFromColor", "uTex", "uStep", "uGlow0",
     "uIntensity", "uVignette", "uAspect", "uAtlas", "uInvViewport"};
@@ -39,6 +40,10 @@ struct Program {
   GLuint id = 0;
   GLint u[kUniformCount] = {};
   mutable int lightMask = -1;  // point lights last uploaded (bit per light), -1 unknown
+  // Material and shape last uploaded this frame, so runs of the same look skip the uniforms.
+  mutable bool materialSet = false;
+  mutable MaterialParams material;
+  mutable int shape = -1;
 };
 
 GLuint CompileStage(GLenum stage, const std::string& source, const char* name) {
@@ -101,12 +106,22 @@ void FreeProgram(Program& p) {
 constexpr std::uint32_t kSlotBits = 20;
 constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1u;
 
+// A stretch of a big mesh's index list with its own bounding sphere: a level's long ground is
+// mostly out of view, and its hidden stretches are left out of the draw.
+struct MeshChunk {
+  GLsizei firstIndex = 0, indexCount = 0;
+  glm::vec3 centre{0.0f};
+  float radius = 0.0f;
+};
+constexpr std::size_t kChunkTriangles = 256;
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizeiptr vboBytes = 0, iboBytes = 0;
   GLsizei vertexCount = 0, indexCount = 0;
-  glm::vec3 boundsCenter{0.0f};  // model-space bounding sphere, for light culling
+  glm::vec3 boundsCenter{0.0f};  // model-space bounding sphere, for culling and lights
   float boundsRadius = 0.0f;
+  std::vector<MeshChunk> chunks;  // empty for meshes small enough to draw whole
   bool indexed = false;
   bool alive = false;
   std::uint32_t generation = 1;
@@ -117,7 +132,62 @@ struct DrawItem {
   float depth;  // squared distance to the camera
   std::uint32_t index;
   bool dynamic;
+  std::uint32_t key = 0;  // meshes: hash of what must match to share a draw; 0 for dynamics
 };
+
+// Per mesh draw: where it is for culling and lights, and its per-instance vertex data.
+struct MeshPlacement {
+  glm::vec3 centre{0.0f};
+  float radius = 0.0f;
+  float scale = 1.0f;  // largest axis scale of the model
+  bool mirrored = false;
+  int lightMask = 0;  // point lights that reach it
+};
+
+// What a mesh instance feeds the vertex shader: the model matrix and its normal matrix.
+struct InstanceData {
+  float model[16];
+  float normal[9];
+};
+constexpr GLuint kInstanceModelLoc = 4;   // mat4: locations 4-7
+constexpr GLuint kInstanceNormalLoc = 8;  // mat3: locations 8-10
+
+// Mesh draws that share mesh, material, draw order and handedness, drawn as one instanced call.
+struct MeshBatch {
+  std::uint32_t first;  // the list.meshes index whose mesh and material the batch uses
+  std::uint32_t firstInstance, instanceCount;
+  int lightMask;
+  bool mirrored;
+};
+
+// One entry of a pass: a per-frame geometry draw or a batch of meshes.
+struct PassDraw {
+  bool dynamic;
+  std::uint32_t index;  // into list.dynamics, or Impl::batches
+};
+
+std::uint32_t HashBytes(std::uint32_t h, const void* data, std::size_t n) {
+  const auto* b = static_cast<const std::uint8_t*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
+  return h;
+}
+
+// Equal draws give equal keys; unequal ones rarely collide, and the full comparison when
+// batching settles those.
+std::uint32_t BatchKey(const MeshDraw& d, bool mirrored) {
+  const MaterialParams& m = d.material;
+  std::uint32_t h = 2166136261u;
+  h = HashBytes(h, &d.mesh, sizeof d.mesh);
+  h = HashBytes(h, &m.kind, sizeof m.kind);
+  h = HashBytes(h, &m.color, sizeof m.color);
+  h = HashBytes(h, &m.emission, sizeof m.emission);
+  h = HashBytes(h, &m.glow, sizeof m.glow);
+  h = HashBytes(h, &m.molten, sizeof m.molten);
+  const std::uint8_t flags = static_cast<std::uint8_t>((m.doubleSided ? 1 : 0) | (m.transparent ? 2 : 0) |
+                                                       (mirrored ? 4 : 0));
+  h = HashBytes(h, &flags, 1);
+  return h | 1u;  // never 0, which marks dynamics
+}
 
 struct UiVertex {
   glm::vec2 pos, local, half, uv;
@@ -231,8 +301,17 @@ struct GlRenderer::Impl {
 
   std::vector<FontEntry> fonts;
 
+  GLuint instanceVbo = 0;
+  GLsizeiptr instanceVboBytes = 0;
+
   // Per-frame scratch, kept between frames so steady frames do not allocate.
   std::vector<DrawItem> opaque, emissive, blended, glowing;
+  std::vector<MeshPlacement> placements;  // per list.meshes index
+  std::vector<InstanceData> instances;    // per list.meshes index
+  std::vector<InstanceData> batchInstances;  // in batch order, uploaded once per frame
+  std::vector<MeshBatch> batches;
+  std::vector<PassDraw> opaqueDraws, emissiveDraws, blendedDraws, glowDraws;
+  Frustum frustum{};
   std::vector<UiItem> uiItems, textItems;
   std::vector<UiVertex> uiVerts;
   std::vector<TextVertex> textVerts;
@@ -303,6 +382,19 @@ struct GlRenderer::Impl {
     m.vertexCount = static_cast<GLsizei>(n);
     m.indexed = !d.indices.empty();
     m.indexCount = static_cast<GLsizei>(d.indices.size());
+    m.chunks.clear();
+    if (m.indexed && d.indices.size() > 2 * kChunkTriangles * 3) {
+      for (std::size_t first = 0; first < d.indices.size(); first += kChunkTriangles * 3) {
+        const std::size_t count = std::min(kChunkTriangles * 3, d.indices.size() - first);
+        glm::vec3 clo = d.positions[d.indices[first]], chi = clo;
+        for (std::size_t i = first; i < first + count; ++i) {
+          clo = glm::min(clo, d.positions[d.indices[i]]);
+          chi = glm::max(chi, d.positions[d.indices[i]]);
+        }
+        m.chunks.push_back({static_cast<GLsizei>(first), static_cast<GLsizei>(count), 0.5f * (clo + chi),
+                            0.5f * glm::length(chi - clo)});
+      }
+    }
     if (m.indexed) {
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
       const auto ibytes = static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint32_t));
@@ -397,21 +489,31 @@ struct GlRenderer::Impl {
     glUniform1f(p.u[kTime], list.time);
     glUniform1i(p.u[kPointCount], 0);
     p.lightMask = 0;
+    p.materialSet = false;
+    p.shape = -1;
   }
 
-  // Uploads only the point lights that reach a draw's bounding sphere: the lighting loop runs
-  // per vertex, and most stones are touched by one light or none.
-  void SetLightsFor(const Program& p, const glm::vec3& centre, float radius) {
+  // The point lights that reach a sphere: the lighting loop runs per vertex, and most stones
+  // are touched by one light or none.
+  int LightMaskFor(const glm::vec3& centre, float radius) const {
     int mask = 0;
+    for (int i = 0; i < pointCount; ++i) {
+      const float reach = radius + points[i].range;
+      const glm::vec3 d = points[i].position - centre;
+      if (glm::dot(d, d) <= reach * reach) mask |= 1 << i;
+    }
+    return mask;
+  }
+
+  void SetLights(const Program& p, int mask) {
+    if (mask == p.lightMask) return;
+    p.lightMask = mask;
     int count = 0;
     float pos[RenderList::kMaxPointLights * 4];
     float col[RenderList::kMaxPointLights * 3];
     for (int i = 0; i < pointCount; ++i) {
+      if (!(mask & (1 << i))) continue;
       const PointLightDraw& l = points[i];
-      const float reach = radius + l.range;
-      const glm::vec3 d = l.position - centre;
-      if (glm::dot(d, d) > reach * reach) continue;
-      mask |= 1 << i;
       const float range = std::max(l.range, 1e-3f);
       pos[count * 4 + 0] = l.position.x;
       pos[count * 4 + 1] = l.position.y;
@@ -422,8 +524,6 @@ struct GlRenderer::Impl {
       col[count * 3 + 2] = l.color.b;
       ++count;
     }
-    if (mask == p.lightMask) return;
-    p.lightMask = mask;
     if (count > 0) {
       glUniform4fv(p.u[kPointPos], count, pos);
       glUniform3fv(p.u[kPointColor], count, col);
@@ -432,6 +532,9 @@ struct GlRenderer::Impl {
   }
 
   void SetMaterial(const Program& p, const MaterialParams& m, const Fog& fog) {
+    if (p.materialSet && p.material == m) return;
+    p.materialSet = true;
+    p.material = m;
     glUniform4fv(p.u[kColor], 1, glm::value_ptr(m.color));
     glUniform3fv(p.u[kEmission], 1, glm::value_ptr(m.emission));
     glUniform1f(p.u[kLit], m.kind == MaterialKind::Lit ? 1.0f : 0.0f);
@@ -455,40 +558,102 @@ struct GlRenderer::Impl {
     }
   }
 
-  void DrawMesh(const MeshDraw& d, const Program& p, const Fog& fog) {
+  // --- mesh batches -------------------------------------------------------------------------
+  // Merges runs of mesh draws that could be one draw into instanced batches, writing their
+  // instance data; `items` is a sorted pass.
+  void BuildPass(const std::vector<DrawItem>& items, const RenderList& list, std::vector<PassDraw>& out) {
+    out.clear();
+    for (std::size_t i = 0; i < items.size();) {
+      const DrawItem& it = items[i];
+      if (it.dynamic) {
+        out.push_back({true, it.index});
+        ++i;
+        continue;
+      }
+      const MeshDraw& d = list.meshes[it.index];
+      MeshBatch b{it.index, static_cast<std::uint32_t>(batchInstances.size()), 0, 0, placements[it.index].mirrored};
+      std::size_t j = i;
+      for (; j < items.size(); ++j) {
+        const DrawItem& o = items[j];
+        if (o.dynamic || o.key != it.key || o.order != it.order) break;
+        const MeshDraw& e = list.meshes[o.index];
+        if (e.mesh != d.mesh || placements[o.index].mirrored != b.mirrored || !(e.material == d.material)) break;
+        batchInstances.push_back(instances[o.index]);
+        b.lightMask |= placements[o.index].lightMask;
+        ++b.instanceCount;
+      }
+      out.push_back({false, static_cast<std::uint32_t>(batches.size())});
+      batches.push_back(b);
+      i = j;
+    }
+  }
+
+  // Points the instance attributes of the bound vertex array at a batch's instances.
+  void PointInstances(std::uint32_t firstInstance) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const std::size_t base = firstInstance * sizeof(InstanceData);
+    const auto at = [&](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(kInstanceModelLoc + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                            at(offsetof(InstanceData, model) + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 3; ++c)
+      glVertexAttribPointer(kInstanceNormalLoc + c, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                            at(offsetof(InstanceData, normal) + c * 3 * sizeof(float)));
+  }
+
+  void DrawElements(GLsizei firstIndex, GLsizei count, GLsizei instanceCount) {
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(firstIndex) * sizeof(std::uint32_t)),
+                            instanceCount);
+    stats.triangles += count / 3 * instanceCount;
+    ++stats.drawCalls;
+  }
+
+  void DrawBatch(const MeshBatch& b, const RenderList& list, const Program& p) {
+    const MeshDraw& d = list.meshes[b.first];
     GpuMesh* m = Lookup(d.mesh);
     if (!m) return;
     Use(p);
-    SetMaterial(p, d.material, fog);
-    glUniformMatrix4fv(p.u[kModel], 1, GL_FALSE, glm::value_ptr(d.model));
-    const glm::mat3 nm = glm::inverseTranspose(glm::mat3(d.model));
-    glUniformMatrix3fv(p.u[kNormalMat], 1, GL_FALSE, glm::value_ptr(nm));
-    glUniform1i(p.u[kShape], 0);
-    if (d.material.kind == MaterialKind::Lit && &p != &meshGlow) {
-      const glm::vec3 centre(d.model * glm::vec4(m->boundsCenter, 1.0f));
-      const float scale = std::max({glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
-                                    glm::length(glm::vec3(d.model[2]))});
-      SetLightsFor(p, centre, m->boundsRadius * scale);
-    }
+    SetMaterial(p, d.material, list.fog);
+    if (d.material.kind == MaterialKind::Lit && &p != &meshGlow) SetLights(p, b.lightMask);
     SetCull(d.material.doubleSided);
-    SetFront(viewMirrored != (glm::determinant(glm::mat3(d.model)) < 0.0f));
+    SetFront(viewMirrored != b.mirrored);
     glBindVertexArray(m->vao);
-    if (m->indexed) {
-      glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
-      stats.triangles += m->indexCount / 3;
+    PointInstances(b.firstInstance);
+    const auto count = static_cast<GLsizei>(b.instanceCount);
+    stats.meshesDrawn += b.instanceCount;
+    if (!m->indexed) {
+      glDrawArraysInstanced(GL_TRIANGLES, 0, m->vertexCount, count);
+      stats.triangles += m->vertexCount / 3 * count;
+      ++stats.drawCalls;
+    } else if (b.instanceCount > 1 || m->chunks.empty()) {
+      DrawElements(0, m->indexCount, count);
     } else {
-      glDrawArrays(GL_TRIANGLES, 0, m->vertexCount);
-      stats.triangles += m->vertexCount / 3;
+      // One big mesh: draw the runs of chunks in view (chunks follow each other in the index list).
+      const MeshPlacement& at = placements[b.first];
+      GLsizei runFirst = 0, runCount = 0;
+      for (const MeshChunk& c : m->chunks) {
+        if (frustum.Sees(glm::vec3(d.model * glm::vec4(c.centre, 1.0f)), c.radius * at.scale)) {
+          if (runCount == 0) runFirst = c.firstIndex;
+          runCount += c.indexCount;
+        } else if (runCount > 0) {
+          DrawElements(runFirst, runCount, 1);
+          runCount = 0;
+        }
+      }
+      if (runCount > 0) DrawElements(runFirst, runCount, 1);
     }
-    ++stats.drawCalls;
-    ++stats.meshesDrawn;
   }
 
   void DrawDynamic(const DynamicDraw& d, const Program& p, const Fog& fog) {
     if (d.indexCount == 0) return;
     Use(p);
     SetMaterial(p, d.material, fog);
-    glUniform1i(p.u[kShape], static_cast<int>(d.shape));
+    const int shape = static_cast<int>(d.shape);
+    if (p.shape != shape) {
+      p.shape = shape;
+      glUniform1i(p.u[kShape], shape);
+    }
     SetCull(true);
     glBindVertexArray(dynVao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
@@ -498,15 +663,17 @@ struct GlRenderer::Impl {
     ++stats.drawCalls;
   }
 
-  void DrawItemScene(const DrawItem& it, const RenderList& list, bool glowPass) {
-    if (it.dynamic) {
-      const DynamicDraw& d = list.dynamics[it.index];
-      const Program& p = glowPass ? dynGlow : dyn[d.material.molten > 0.0f ? 1 : 0];
-      DrawDynamic(d, p, list.fog);
+  const MaterialParams& MaterialOf(const PassDraw& pd, const RenderList& list) const {
+    return pd.dynamic ? list.dynamics[pd.index].material : list.meshes[batches[pd.index].first].material;
+  }
+
+  void DrawScene(const PassDraw& pd, const RenderList& list, bool glowPass) {
+    if (pd.dynamic) {
+      const DynamicDraw& d = list.dynamics[pd.index];
+      DrawDynamic(d, glowPass ? dynGlow : dyn[d.material.molten > 0.0f ? 1 : 0], list.fog);
     } else {
-      const MeshDraw& d = list.meshes[it.index];
-      const Program& p = glowPass ? meshGlow : mesh[d.material.molten > 0.0f ? 1 : 0];
-      DrawMesh(d, p, list.fog);
+      const MeshBatch& b = batches[pd.index];
+      DrawBatch(b, list, glowPass ? meshGlow : mesh[list.meshes[b.first].material.molten > 0.0f ? 1 : 0]);
     }
   }
 
@@ -685,9 +852,8 @@ struct GlRenderer::Impl {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
       glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-      for (const DrawItem& it : opaque)
-        if (!it.dynamic && list.meshes[it.index].material.glow <= 0.0f)
-          DrawItemScene(it, list, true);
+      for (const PassDraw& pd : opaqueDraws)
+        if (!pd.dynamic && MaterialOf(pd, list).glow <= 0.0f) DrawScene(pd, list, true);
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     } else {
       glClear(GL_COLOR_BUFFER_BIT);
@@ -696,7 +862,7 @@ struct GlRenderer::Impl {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    for (const DrawItem& it : glowing) DrawItemScene(it, list, true);
+    for (const PassDraw& pd : glowDraws) DrawScene(pd, list, true);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -797,6 +963,7 @@ bool GlRenderer::Init() {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex),
                         reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
 
+  glGenBuffers(1, &r.instanceVbo);
   glGenBuffers(1, &r.quadIbo);
   glGenVertexArrays(1, &r.textVao);
   glGenBuffers(1, &r.textVbo);
@@ -869,12 +1036,12 @@ void GlRenderer::Shutdown() {
     if (f.texture) glDeleteTextures(1, &f.texture);
   r.fonts.clear();
   GLuint vaos[] = {r.dynVao, r.textVao, r.uiVao, r.emptyVao};
-  GLuint bufs[] = {r.dynVbo, r.dynIbo, r.textVbo, r.uiVbo, r.quadIbo};
+  GLuint bufs[] = {r.dynVbo, r.dynIbo, r.textVbo, r.uiVbo, r.quadIbo, r.instanceVbo};
   glDeleteVertexArrays(4, vaos);
-  glDeleteBuffers(5, bufs);
+  glDeleteBuffers(6, bufs);
   r.dynVao = r.textVao = r.uiVao = r.emptyVao = 0;
-  r.dynVbo = r.dynIbo = r.textVbo = r.uiVbo = r.quadIbo = 0;
-  r.dynVboBytes = r.dynIboBytes = r.textVboBytes = r.uiVboBytes = 0;
+  r.dynVbo = r.dynIbo = r.textVbo = r.uiVbo = r.quadIbo = r.instanceVbo = 0;
+  r.dynVboBytes = r.dynIboBytes = r.textVboBytes = r.uiVboBytes = r.instanceVboBytes = 0;
   r.quadIboQuads = 0;
   r.FreeGlow();
   r.FreeResolve();
@@ -926,6 +1093,13 @@ MeshId GlRenderer::CreateMesh(const MeshData& data) {
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+  // Per-instance model and normal matrices; each batch points them at its own instances.
+  for (GLuint loc = kInstanceModelLoc; loc < kInstanceNormalLoc + 3; ++loc) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribDivisor(loc, 1);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, r.instanceVbo);
+  r.PointInstances(0);
   glBindVertexArray(0);
   m.vboBytes = m.iboBytes = 0;
   if (!r.Fill(m, data, "CreateMesh")) {
@@ -1006,7 +1180,10 @@ void GlRenderer::Render(const RenderList& list) {
 
   r.viewProj = list.camera.proj * list.camera.view;
   r.viewMirrored = glm::determinant(glm::mat3(list.camera.view)) < 0.0f;
+  r.frustum = Frustum::FromViewProj(r.viewProj);
   const glm::vec3 eye = list.camera.position;
+  r.pointCount = std::min<int>(static_cast<int>(list.pointLights.size()), RenderList::kMaxPointLights);
+  for (int i = 0; i < r.pointCount; ++i) r.points[i] = list.pointLights[static_cast<std::size_t>(i)];
 
   // Sort draws into passes.
   r.opaque.clear();
@@ -1016,11 +1193,29 @@ void GlRenderer::Render(const RenderList& list) {
   const auto glows = [](const MaterialParams& m) {
     return m.glow > 0.0f && (m.kind != MaterialKind::Lit || m.emission != glm::vec3(0.0f));
   };
+  r.placements.resize(list.meshes.size());
+  r.instances.resize(list.meshes.size());
   for (std::uint32_t i = 0; i < list.meshes.size(); ++i) {
     const MeshDraw& d = list.meshes[i];
-    if (!r.Lookup(d.mesh)) continue;
+    const GpuMesh* gm = r.Lookup(d.mesh);
+    if (!gm) continue;
+    MeshPlacement& at = r.placements[i];
+    const glm::mat3 basis(d.model);
+    at.scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
+    at.centre = glm::vec3(d.model * glm::vec4(gm->boundsCenter, 1.0f));
+    at.radius = gm->boundsRadius * at.scale;
+    if (!r.frustum.Sees(at.centre, at.radius)) {
+      ++r.stats.meshesCulled;
+      continue;
+    }
+    at.mirrored = glm::determinant(basis) < 0.0f;
+    at.lightMask = d.material.kind == MaterialKind::Lit ? r.LightMaskFor(at.centre, at.radius) : 0;
+    InstanceData& inst = r.instances[i];
+    std::memcpy(inst.model, glm::value_ptr(d.model), sizeof inst.model);
+    const glm::mat3 nm = glm::inverseTranspose(basis);
+    std::memcpy(inst.normal, glm::value_ptr(nm), sizeof inst.normal);
     const glm::vec3 p(d.model[3]);
-    const DrawItem it{d.order, glm::dot(p - eye, p - eye), i, false};
+    const DrawItem it{d.order, glm::dot(p - eye, p - eye), i, false, BatchKey(d, at.mirrored)};
     if (d.material.IsBlended()) r.blended.push_back(it);
     else if (d.material.kind == MaterialKind::Emissive) r.emissive.push_back(it);
     else r.opaque.push_back(it);
@@ -1042,8 +1237,12 @@ void GlRenderer::Render(const RenderList& list) {
     else r.opaque.push_back(it);
     if (glows(d.material)) r.glowing.push_back(it);
   }
-  const auto frontToBack = [](const DrawItem& a, const DrawItem& b) {
+  // Depth-writing passes keep like draws together so they batch, and go front to back within
+  // them. Blended draws go back to front and batch only where neighbours match. The glow pass
+  // only adds, so its order is free.
+  const auto batchedFrontToBack = [](const DrawItem& a, const DrawItem& b) {
     if (a.order != b.order) return a.order < b.order;
+    if (a.key != b.key) return a.key < b.key;
     if (a.depth != b.depth) return a.depth < b.depth;
     if (a.dynamic != b.dynamic) return !a.dynamic;
     return a.index < b.index;
@@ -1054,10 +1253,15 @@ void GlRenderer::Render(const RenderList& list) {
     if (a.dynamic != b.dynamic) return !a.dynamic;
     return a.index < b.index;
   };
-  std::sort(r.opaque.begin(), r.opaque.end(), frontToBack);
-  std::sort(r.emissive.begin(), r.emissive.end(), backToFront);
+  const auto batched = [](const DrawItem& a, const DrawItem& b) {
+    if (a.key != b.key) return a.key < b.key;
+    if (a.dynamic != b.dynamic) return !a.dynamic;
+    return a.index < b.index;
+  };
+  std::sort(r.opaque.begin(), r.opaque.end(), batchedFrontToBack);
+  std::sort(r.emissive.begin(), r.emissive.end(), batchedFrontToBack);
   std::sort(r.blended.begin(), r.blended.end(), backToFront);
-  std::sort(r.glowing.begin(), r.glowing.end(), backToFront);
+  std::sort(r.glowing.begin(), r.glowing.end(), batched);
 
   // Indices that point past the vertex arena would read out of bounds on the GPU; such a list
   // is a caller bug, so its per-frame geometry is dropped rather than drawn.
@@ -1082,8 +1286,19 @@ void GlRenderer::Render(const RenderList& list) {
            static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)));
   }
 
-  r.pointCount = std::min<int>(static_cast<int>(list.pointLights.size()), RenderList::kMaxPointLights);
-  for (int i = 0; i < r.pointCount; ++i) r.points[i] = list.pointLights[static_cast<std::size_t>(i)];
+  // Batches of all passes share one instance buffer, uploaded before the first draw.
+  r.batches.clear();
+  r.batchInstances.clear();
+  r.BuildPass(r.opaque, list, r.opaqueDraws);
+  r.BuildPass(r.emissive, list, r.emissiveDraws);
+  r.BuildPass(r.blended, list, r.blendedDraws);
+  r.BuildPass(r.glowing, list, r.glowDraws);
+  if (!r.batchInstances.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, r.instanceVbo);
+    Upload(GL_ARRAY_BUFFER, r.instanceVboBytes, r.batchInstances.data(),
+           static_cast<GLsizeiptr>(r.batchInstances.size() * sizeof(InstanceData)));
+  }
+
   for (const Program* p : {&r.mesh[0], &r.mesh[1], &r.meshGlow, &r.dyn[0], &r.dyn[1], &r.dynGlow})
     r.SetFrameUniforms(*p, list);
 
@@ -1107,21 +1322,15 @@ void GlRenderer::Render(const RenderList& list) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
-  for (const DrawItem& it : r.opaque) {
-    const MaterialParams& m = it.dynamic ? list.dynamics[it.index].material : list.meshes[it.index].material;
-    r.SetBlend(m, false);
-    r.DrawItemScene(it, list, false);
-  }
-  for (const DrawItem& it : r.emissive) {
-    const MaterialParams& m = it.dynamic ? list.dynamics[it.index].material : list.meshes[it.index].material;
-    r.SetBlend(m, false);
-    r.DrawItemScene(it, list, false);
-  }
+  for (const std::vector<PassDraw>* pass : {&r.opaqueDraws, &r.emissiveDraws})
+    for (const PassDraw& pd : *pass) {
+      r.SetBlend(r.MaterialOf(pd, list), false);
+      r.DrawScene(pd, list, false);
+    }
   glDepthMask(GL_FALSE);
-  for (const DrawItem& it : r.blended) {
-    const MaterialParams& m = it.dynamic ? list.dynamics[it.index].material : list.meshes[it.index].material;
-    r.SetBlend(m, true);
-    r.DrawItemScene(it, list, false);
+  for (const PassDraw& pd : r.blendedDraws) {
+    r.SetBlend(r.MaterialOf(pd, list), true);
+    r.DrawScene(pd, list, false);
   }
 
   // World text: depth-tested, blended, never writes depth.
@@ -1195,6 +1404,8 @@ void GlRenderer::Render(const RenderList& list) {
   }
 
   // Leave a predictable state for whoever draws next.
+  glBindFramebuffer(GL_FRAMEBUFFER, r.target);
+  glViewport(0, 0, r.width, r.height);
   glBindVertexArray(0);
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);

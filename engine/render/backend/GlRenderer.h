@@ -15,6 +15,7 @@ struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
   int meshesDrawn = 0;
+  int meshesCulled = 0;  // outside the camera's view
   int uiQuads = 0;  // shapes and glyphs
 };
 

@@ -7,19 +7,30 @@ namespace engine::shaders {
 // Put in front of every source, followed by the variant's #defines.
 inline constexpr const char* kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
-// Uniforms shared by the mesh and per-frame geometry vertex shaders.
+// Uniforms and outputs shared by the mesh and per-frame geometry vertex shaders. The vertex
+// stage hands on as little as it can: a software rasteriser sets up and interpolates every
+// varying of every triangle, so the colour arrives with emission (or, in the glow pass, the
+// glow) already added, and fog needs only the view depth.
 inline constexpr const char* kSceneCommon = R"(
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform vec4 uFog;        // start, 1/(end-start), enabled, fade-to-black (additive)
-out vec4 vColor;          // lit (or flat) colour with alpha
-out vec3 vEmit;
+uniform float uGlow;           // glow pass: strength
+uniform float uGlowFromColor;  // glow pass: 1 when the colour itself shines
+out vec4 vColor;   // lit (or flat) colour plus emission, with alpha
+out float vDepth;  // distance in front of the camera, for the fog
+#if defined(MOLTEN) || defined(DYNAMIC)
 out vec2 vUv;
-// World position for the fog, which is worked out per pixel: a big quad (the sea) has its
-// corners far out in the fog while its middle is close to the camera.
-out vec3 vWorld;
+#endif
+// What the fragment stage gets for a colour and its emission in this variant.
+vec4 Shade(vec3 lit, vec3 emit, float alpha) {
+#ifdef GLOW
+  return vec4((lit * uGlowFromColor + emit) * uGlow, alpha);
+#else
+  return vec4(lit + emit, alpha);
+#endif
+}
 )";
 
 inline constexpr const char* kMeshVertex = R"(
@@ -27,8 +38,9 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
+// Per instance: meshes that share mesh and material are drawn in one call.
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMat;
 uniform float uLit;
 uniform vec3 uLightDir;   // the way light travels, normalised
 uniform vec3 uLightColor;
@@ -37,13 +49,13 @@ uniform vec4 uPointPos[8];  // xyz position, w = 1/range^2
 uniform vec3 uPointColor[8];
 uniform int uPointCount;
 void main() {
-  vec4 wp = uModel * vec4(aPos, 1.0);
+  vec4 wp = aModel * vec4(aPos, 1.0);
   gl_Position = uViewProj * wp;
   vec4 base = uColor * aColor;
   vec3 c = base.rgb;
 #ifndef GLOW
   if (uLit > 0.5) {
-    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 n = normalize(aNormalMat * aNormal);
     // Half-wrapped sun so the unlit sides of rocks keep some shape instead of going flat.
     float ndl = dot(n, -uLightDir);
     float sun = clamp(ndl * 0.75 + 0.25, 0.0, 1.0);
@@ -70,12 +82,13 @@ void main() {
     c = base.rgb * light + uLightColor * sheen;
   }
 #endif
-  vColor = vec4(c, base.a);
   // Vertex colours shape the emission too, so a mesh can glow in one part only (a spike
   // cluster's rim, a vent's hot core) while the rest stays dark.
-  vEmit = uEmission * aColor.rgb;
+  vColor = Shade(c, uEmission * aColor.rgb, base.a);
+  vDepth = gl_Position.w;
+#ifdef MOLTEN
   vUv = aUv;
-  vWorld = wp.xyz;
+#endif
 }
 )";
 
@@ -85,29 +98,28 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 void main() {
   gl_Position = uViewProj * vec4(aPos, 1.0);
-  vColor = uColor * aColor;
-  vEmit = uEmission;
+  vec4 base = uColor * aColor;
+  vColor = Shade(base.rgb, uEmission, base.a);
+  vDepth = gl_Position.w;
   vUv = aUv;
-  vWorld = aPos;
 }
 )";
 
 // One fragment shader for meshes and per-frame geometry; variants: DYNAMIC, MOLTEN, GLOW.
 inline constexpr const char* kSceneFragment = R"(
 in vec4 vColor;
-in vec3 vEmit;
+in float vDepth;
+#if defined(MOLTEN) || defined(DYNAMIC)
 in vec2 vUv;
-in vec3 vWorld;
-uniform vec3 uCamPos;
+#endif
 uniform int uShape;          // 0 solid, 1 soft disc, 2 soft strip
 uniform float uTime;
 uniform float uMolten;
 uniform vec3 uFogColor;
-uniform vec4 uFog;
-uniform float uGlow;         // glow pass: strength
-uniform float uGlowFromColor;  // glow pass: 1 when the colour itself shines
+uniform vec4 uFog;           // start, 1/(end-start), enabled, fade-to-black (additive)
 out vec4 oColor;
 
+#ifdef DYNAMIC
 float ShapeMask() {
   if (uShape == 1) {
     vec2 q = vUv * 2.0 - 1.0;
@@ -121,6 +133,7 @@ float ShapeMask() {
   }
   return 1.0;
 }
+#endif
 
 #ifdef MOLTEN
 // Slow rolling bands of darker crust over a bright core: cheap sines, no textures.
@@ -133,13 +146,14 @@ float Molten(vec2 uv) {
 }
 #endif
 
+// Linear fog over the view depth, which interpolates exactly across any triangle.
 float FogAmount() {
   if (uFog.z < 0.5) return 0.0;
-  return clamp((length(vWorld - uCamPos) - uFog.x) * uFog.y, 0.0, 1.0);
+  return clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
 }
 
 void main() {
-  float vFog = FogAmount();
+  float fog = FogAmount();
 #ifdef DYNAMIC
   float mask = ShapeMask();
 #else
@@ -147,10 +161,9 @@ void main() {
 #endif
   float alpha = vColor.a * mask;
 #ifdef GLOW
-  vec3 g = (vColor.rgb * uGlowFromColor + vEmit) * (uGlow * alpha);
-  oColor = vec4(g * (1.0 - vFog), 1.0);
+  oColor = vec4(vColor.rgb * (alpha * (1.0 - fog)), 1.0);
 #else
-  vec3 c = vColor.rgb + vEmit;
+  vec3 c = vColor.rgb;
 #ifdef MOLTEN
   float n = Molten(vUv);
   // Crust: darker red where n is low; white-hot streaks where it peaks.
@@ -158,7 +171,7 @@ void main() {
   float hot = smoothstep(0.55, 0.95, n) * uMolten;
   c = mix(c, c * vec3(0.55, 0.22, 0.08), crust * 0.8) + vec3(0.35, 0.28, 0.12) * hot;
 #endif
-  c = mix(c, uFogColor * (1.0 - uFog.w), vFog);
+  c = mix(c, uFogColor * (1.0 - uFog.w), fog);
   oColor = vec4(c, alpha);
 #endif
 }

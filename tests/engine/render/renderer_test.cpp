@@ -175,6 +175,90 @@ TEST_F(RendererTest, GlowSpreadsAHaloAroundGlowingMaterialsOnly) {
   renderer_->DestroyMesh(quad);
 }
 
+TEST_F(RendererTest, CopiesOfOneMeshShareADrawButKeepTheirOwnPlaceColourAndFacing) {
+  RenderList list = Empty(96, 96);
+  LookAt(list, {0.0f, 0.0f, -6.0f}, 1.0f);
+  const engine::MeshId cube = renderer_->CreateMesh(engine::MakeBoxMesh(glm::vec3(0.3f)));
+  MaterialParams red, green;
+  red.kind = green.kind = MaterialKind::Unlit;
+  red.color = {1, 0, 0, 1};
+  green.color = {0, 1, 0, 1};
+  // A 3 x 3 grid, colours alternating; the middle column is mirrored, which turns its
+  // triangles' winding round on screen and must not cull their front faces away.
+  std::vector<glm::vec3> at;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) {
+      glm::mat4 m = glm::translate(glm::mat4(1.0f), {1.5f * static_cast<float>(x), 1.5f * static_cast<float>(y), 0});
+      if (x == 0) m = glm::scale(m, {-1.0f, 1.0f, 1.0f});
+      list.AddMesh(cube, m, (x + y) % 2 == 0 ? red : green);
+      at.push_back(glm::vec3(m[3]));
+    }
+  const Frame f = Draw(list);
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    const glm::ivec2 p = ToPixel(list, at[i] - glm::vec3(0, 0, 0.3f), 96, 96);
+    const glm::ivec4 want = list.meshes[i].material == red ? glm::ivec4(255, 0, 0, 255) : glm::ivec4(0, 255, 0, 255);
+    EXPECT_TRUE(f.Near(p.x, p.y, want, 2)) << "copy " << i << ": " << f.Describe(p.x, p.y);
+  }
+  const engine::RenderStats& s = renderer_->LastStats();
+  EXPECT_EQ(s.meshesDrawn, 9);
+  // One draw per colour and handedness: plain red, plain green, mirrored red, mirrored green.
+  EXPECT_EQ(s.drawCalls, 4);
+  renderer_->DestroyMesh(cube);
+}
+
+TEST_F(RendererTest, MeshesOutsideTheViewAreSkippedAndOnesAcrossItsEdgeAreDrawn) {
+  RenderList list = Empty(64, 64);
+  const engine::MeshId quad = renderer_->CreateMesh(Quad(0.5f));
+  MaterialParams white;
+  white.kind = MaterialKind::Unlit;
+  list.AddMesh(quad, glm::translate(glm::mat4(1.0f), {0, 0, -5.0f}), white);  // behind the camera
+  list.AddMesh(quad, glm::translate(glm::mat4(1.0f), {40.0f, 0, 0}), white);  // far off to the side
+  // Half across the screen's left edge (world +x is screen left for this camera).
+  list.AddMesh(quad, glm::translate(glm::mat4(1.0f), {1.73f, 0, 0}), white);
+  const Frame f = Draw(list);
+  EXPECT_EQ(renderer_->LastStats().meshesCulled, 2);
+  EXPECT_EQ(renderer_->LastStats().meshesDrawn, 1);
+  EXPECT_TRUE(f.Near(1, 32, {255, 255, 255, 255}, 2)) << f.Describe(1, 32);
+  EXPECT_TRUE(f.Near(32, 32, kClearPx, 1));
+  renderer_->DestroyMesh(quad);
+}
+
+TEST_F(RendererTest, LongMeshDrawsOnlyTheStretchesInViewAndFollowsUpdates) {
+  // A strip from far behind the camera to far ahead: 4,000 triangles, mostly out of view.
+  const auto strip = [](float x) {
+    MeshData m;
+    for (int i = 0; i <= 1000; ++i) {
+      const float z = -500.0f + static_cast<float>(i);
+      for (float side : {-0.4f, 0.4f}) {
+        m.positions.push_back({x + side, -0.5f, z});
+        m.normals.push_back({0, 1, 0});
+      }
+    }
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+      const std::uint32_t a = 2 * i;
+      for (std::uint32_t k : {a, a + 2, a + 1, a + 1, a + 2, a + 3}) m.indices.push_back(k);
+      for (std::uint32_t k : {a, a + 1, a + 2, a + 1, a + 3, a + 2}) m.indices.push_back(k);  // both faces
+    }
+    return m;
+  };
+  RenderList list = Empty(64, 64);
+  LookAt(list, {0.0f, 1.0f, -3.0f}, 1.0f);
+  const engine::MeshId id = renderer_->CreateMesh(strip(0.0f));
+  MaterialParams white;
+  white.kind = MaterialKind::Unlit;
+  list.AddMesh(id, glm::mat4(1.0f), white);
+  Frame f = Draw(list);
+  const glm::ivec2 ahead = ToPixel(list, {0.0f, -0.5f, 2.0f}, 64, 64);
+  EXPECT_TRUE(f.Near(ahead.x, ahead.y, {255, 255, 255, 255}, 2)) << f.Describe(ahead.x, ahead.y);
+  EXPECT_GT(renderer_->LastStats().triangles, 0);
+  EXPECT_LT(renderer_->LastStats().triangles, 4000 / 2);
+  // Moved off to the side by an update, the strip's stretches move with it.
+  ASSERT_TRUE(renderer_->UpdateMesh(id, strip(30.0f)));
+  f = Draw(list);
+  EXPECT_TRUE(f.Near(ahead.x, ahead.y, kClearPx, 1)) << f.Describe(ahead.x, ahead.y);
+  renderer_->DestroyMesh(id);
+}
+
 TEST_F(RendererTest, BadMeshDataIsRefusedWithAReason) {
   struct Case {
     const char* name;
