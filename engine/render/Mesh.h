@@ -85,7 +85,7 @@ struct Mesh {
 //   sphere   segments=24          UV sphere, radius 0.5
 //   quad                          unit quad in the xy plane facing -z (towards a camera on -z)
 //   ground   w=20 l=100 seed=0    flat slab, top at y = 0, 0.5 deep, x in [-w/2, w/2], z in [0, l];
-//                                 faint strata in the vertex colours
+//                                 faint strata in the vertex colours; cells 2 across, 1 along z
 //   rock     seed=0 detail=2      lumpy grey stone about 1 across, resting on y = 0
 //   blob     seed=0 detail=3      molten lava blob about 1 across, resting on y = 0
 //   spike    seed=0 count=5       a cluster of dark spikes with a red rim at their feet

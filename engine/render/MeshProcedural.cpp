@@ -316,7 +316,9 @@ Mesh BuildGround(MeshParams& params) {
   const float l = std::clamp(params.Number("l", 100.0f), 0.5f, 20000.0f);
   const unsigned seed = static_cast<unsigned>(params.Integer("seed", 0, 0, 1 << 30));
   const float depth = 0.5f;
-  const int nx = std::clamp(static_cast<int>(std::ceil(w)), 1, 128);
+  // Cells 2 units across and 1 along the flow: the strata run across the flow and need the
+  // finer steps along it; every triangle costs a software rasteriser's front end the same.
+  const int nx = std::clamp(static_cast<int>(std::ceil(w / 2.0f)), 1, 128);
   const int nz = std::clamp(static_cast<int>(std::ceil(l)), 1, 512);
   Builder b;
   for (int iz = 0; iz <= nz; ++iz)

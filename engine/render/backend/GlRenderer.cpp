@@ -274,7 +274,7 @@ struct GlRenderer::Impl {
   GLuint target = 0;
   RenderStats stats;
 
-  Program mesh[2], meshGlow, dyn[2], dynGlow, blur, composite, worldText;
+  Program mesh[2], meshGlow, dyn[2], dynGlow, blur, composite, vignette, worldText;
   Program ui[kUiPrograms];
 
   std::vector<GpuMesh> meshes;
@@ -303,6 +303,18 @@ struct GlRenderer::Impl {
 
   GLuint instanceVbo = 0;
   GLsizeiptr instanceVboBytes = 0;
+
+  // The screen in tiles, and the tiles the glow's halo may reach: the composite is drawn only
+  // over those and the ones the vignette darkens, because each pixel it covers costs a fetch
+  // and a blend, and most of a frame has neither.
+  static constexpr int kCoverTile = 64;  // pixels
+  int tilesX = 0, tilesY = 0;
+  std::vector<std::uint8_t> glowTiles;
+  int glowTiles0 = 0;                    // how many are marked
+  glm::ivec4 haloTexels{0};              // x0, y0, x1, y1 (exclusive), in glow texels
+  std::vector<glm::vec2> coverVerts;     // quads, 0..1 across the screen
+  GLuint coverVao = 0, coverVbo = 0;
+  GLsizeiptr coverVboBytes = 0;
 
   // Per-frame scratch, kept between frames so steady frames do not allocate.
   std::vector<DrawItem> opaque, emissive, blended, glowing;
@@ -836,6 +848,66 @@ struct GlRenderer::Impl {
     ++stats.drawCalls;
   }
 
+  // --- where the glow reaches ----------------------------------------------------------------
+  // The pixel rectangle (x0, y0, x1, y1) that points cover on screen; false when one lies
+  // behind the camera, which leaves the rectangle unbounded.
+  bool CoverPoint(const glm::vec3& p, glm::vec4& rect) const {
+    const glm::vec4 c = viewProj * glm::vec4(p, 1.0f);
+    if (c.w <= 1e-4f) return false;
+    const glm::vec2 px = (glm::vec2(c) / c.w * 0.5f + 0.5f) * glm::vec2(width, height);
+    rect = glm::vec4(glm::min(glm::vec2(rect), px), glm::max(glm::vec2(rect.z, rect.w), px));
+    return true;
+  }
+
+  static glm::vec4 EmptyRect() { return {1e30f, 1e30f, -1e30f, -1e30f}; }
+
+  // The screen rectangle of a glowing draw: the box round a mesh's bounding sphere (which holds
+  // the sphere's outline, whatever the perspective), or the vertices of per-frame geometry.
+  bool GlowRect(const DrawItem& it, const RenderList& list, glm::vec4& rect) const {
+    rect = EmptyRect();
+    if (it.dynamic) {
+      const DynamicDraw& d = list.dynamics[it.index];
+      for (std::uint32_t i = d.firstIndex; i < d.firstIndex + d.indexCount; ++i)
+        if (!CoverPoint(list.vertices[list.indices[i]].position, rect)) return false;
+      return true;
+    }
+    const MeshPlacement& at = placements[it.index];
+    for (int k = 0; k < 8; ++k) {
+      const glm::vec3 corner(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
+      if (!CoverPoint(at.centre + at.radius * corner, rect)) return false;
+    }
+    return true;
+  }
+
+  // Marks the tiles the halo of the glowing draws can reach, and the glow texels the blur must
+  // fill for them.
+  void MarkGlowTiles(const RenderList& list) {
+    tilesX = (width + kCoverTile - 1) / kCoverTile;
+    tilesY = (height + kCoverTile - 1) / kCoverTile;
+    glowTiles.assign(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY), 0);
+    // The blur reaches 8 quarter-size texels (32 pixels); filtering adds a little.
+    const float reach = 40.0f;
+    glm::ivec4 tiles(tilesX, tilesY, -1, -1);  // marked range, inclusive
+    for (const DrawItem& it : glowing) {
+      glm::vec4 rect;
+      if (!GlowRect(it, list, rect)) rect = glm::vec4(-reach, -reach, width + reach, height + reach);
+      const int x0 = std::max(0, static_cast<int>(std::floor((rect.x - reach) / kCoverTile)));
+      const int y0 = std::max(0, static_cast<int>(std::floor((rect.y - reach) / kCoverTile)));
+      const int x1 = std::min(tilesX - 1, static_cast<int>(std::floor((rect.z + reach) / kCoverTile)));
+      const int y1 = std::min(tilesY - 1, static_cast<int>(std::floor((rect.w + reach) / kCoverTile)));
+      for (int ty = y0; ty <= y1; ++ty)
+        for (int tx = x0; tx <= x1; ++tx) glowTiles[static_cast<std::size_t>(ty * tilesX + tx)] = 1;
+      if (x0 <= x1 && y0 <= y1) tiles = glm::ivec4(glm::min(glm::ivec2(tiles), glm::ivec2(x0, y0)),
+                                                    glm::max(glm::ivec2(tiles.z, tiles.w), glm::ivec2(x1, y1)));
+    }
+    glowTiles0 = 0;
+    for (std::uint8_t t : glowTiles) glowTiles0 += t;
+    // Pixels to glow texels (4 pixels each), one texel of slack for the composite's filtering.
+    haloTexels = glm::ivec4(std::max(0, tiles.x * kCoverTile / 4 - 1), std::max(0, tiles.y * kCoverTile / 4 - 1),
+                            std::min(glowW, (tiles.z + 1) * kCoverTile / 4 + 1),
+                            std::min(glowH, (tiles.w + 1) * kCoverTile / 4 + 1));
+  }
+
   // Three small passes: the glowing things at quarter size, a wide horizontal blur, then the
   // vertical blur plus the unblurred core. Few passes matter more than few texels here: each
   // pass that reads the previous one has to wait for it to finish.
@@ -875,34 +947,99 @@ struct GlRenderer::Impl {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, glowTex[kGlowRaw]);
     glActiveTexture(GL_TEXTURE0);
+    // Only the texels under the marked tiles are blurred; the horizontal pass also covers the
+    // rows the vertical one reads above and below them.
+    const glm::ivec4& h = haloTexels;
+    glEnable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[kGlowWide]);
+    glScissor(h.x, std::max(0, h.y - 9), h.z - h.x, std::min(glowH, h.w + 9) - std::max(0, h.y - 9));
     glBindTexture(GL_TEXTURE_2D, glowTex[kGlowRaw]);
     glUniform2f(blur.u[kStep], 1.0f / static_cast<float>(glowW), 0.0f);
     glUniform1f(blur.u[kIntensity], 0.0f);
     Fullscreen();
     glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[kGlowFinal]);
+    glScissor(h.x, h.y, h.z - h.x, h.w - h.y);
     glBindTexture(GL_TEXTURE_2D, glowTex[kGlowWide]);
     glUniform2f(blur.u[kStep], 0.0f, 1.0f / static_cast<float>(glowH));
     glUniform1f(blur.u[kIntensity], 0.45f);  // how much of the sharp core to keep
     Fullscreen();
+    glDisable(GL_SCISSOR_TEST);
   }
 
+  // The glow added and the vignette applied, over the tiles that need them: the halo's tiles
+  // with the glow, the rest of the vignette's without reading the glow texture.
   void Composite(const RenderList& list, bool withGlow) {
+    const float vignetteAmount = std::clamp(list.glow.vignette, 0.0f, 1.0f);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    tilesX = (width + kCoverTile - 1) / kCoverTile;
+    tilesY = (height + kCoverTile - 1) / kCoverTile;
+    const auto tileEdge = [](int t, int size) {
+      return std::min(1.0f, static_cast<float>(t * kCoverTile) / static_cast<float>(size));
+    };
+    // The vignette starts where the composite shader's smoothstep leaves 0, at 0.3; a tile needs
+    // it when its corner farthest from the middle lies beyond that.
+    const auto darkened = [&](int tx, int ty) {
+      if (vignetteAmount <= 0.0f) return false;
+      const float du = std::max(std::abs(tileEdge(tx, width) - 0.5f), std::abs(tileEdge(tx + 1, width) - 0.5f));
+      const float dv = std::max(std::abs(tileEdge(ty, height) - 0.5f), std::abs(tileEdge(ty + 1, height) - 0.5f));
+      const glm::vec2 q = glm::vec2(du * aspect, dv) * 1.35f;
+      return glm::dot(q, q) > 0.3f;
+    };
+    const auto kindOf = [&](int tx, int ty) {
+      if (withGlow && glowTiles[static_cast<std::size_t>(ty * tilesX + tx)]) return 2;
+      return darkened(tx, ty) ? 1 : 0;
+    };
+    coverVerts.clear();
+    std::size_t glowQuads = 0;
+    for (int kind : {2, 1}) {
+      for (int ty = 0; ty < tilesY; ++ty) {
+        const float y0 = tileEdge(ty, height), y1 = tileEdge(ty + 1, height);
+        for (int tx = 0; tx < tilesX;) {
+          if (kindOf(tx, ty) != kind) {
+            ++tx;
+            continue;
+          }
+          const int run = tx;
+          while (tx < tilesX && kindOf(tx, ty) == kind) ++tx;
+          const float x0 = tileEdge(run, width), x1 = tileEdge(tx, width);
+          for (const glm::vec2 v : {glm::vec2(x0, y0), glm::vec2(x1, y0), glm::vec2(x1, y1), glm::vec2(x0, y1)})
+            coverVerts.push_back(v);
+        }
+      }
+      if (kind == 2) glowQuads = coverVerts.size() / 4;
+    }
+    if (coverVerts.empty()) return;
+    const auto quads = static_cast<std::uint32_t>(coverVerts.size() / 4);
+    EnsureQuadIndices(quads);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    cullState = 0;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_SRC_ALPHA);
-    Use(composite);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, glowTex[kGlowFinal]);
-    glUniform1i(composite.u[kGlow0], 0);
-    glUniform1f(composite.u[kIntensity], withGlow ? list.glow.intensity : 0.0f);
-    glUniform1f(composite.u[kVignette], std::clamp(list.glow.vignette, 0.0f, 1.0f));
-    glUniform1f(composite.u[kAspect], static_cast<float>(width) / static_cast<float>(height));
-    Fullscreen();
-    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(coverVao);
+    glBindBuffer(GL_ARRAY_BUFFER, coverVbo);
+    Upload(GL_ARRAY_BUFFER, coverVboBytes, coverVerts.data(),
+           static_cast<GLsizeiptr>(coverVerts.size() * sizeof(glm::vec2)));
+    const auto draw = [&](const Program& p, std::size_t first, std::size_t count) {
+      if (count == 0) return;
+      Use(p);
+      glUniform1f(p.u[kVignette], vignetteAmount);
+      glUniform1f(p.u[kAspect], aspect);
+      if (&p == &composite) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, glowTex[kGlowFinal]);
+        glUniform1i(p.u[kGlow0], 0);
+        glUniform1f(p.u[kIntensity], list.glow.intensity);
+      }
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(first * 6 * sizeof(std::uint32_t)));
+      ++stats.drawCalls;
+    };
+    draw(composite, 0, glowQuads);
+    draw(vignette, glowQuads, quads - glowQuads);
   }
 };
 
@@ -937,7 +1074,8 @@ bool GlRenderer::Init() {
   ok &= BuildProgram(r.dynGlow, "dynamic glow", "#define DYNAMIC 1\n#define GLOW 1\n",
                      {kSceneCommon, kDynamicVertex}, {kSceneFragment});
   ok &= BuildProgram(r.blur, "blur", "", {kFullscreenVertex}, {kBlurFragment});
-  ok &= BuildProgram(r.composite, "composite", "", {kFullscreenVertex}, {kCompositeFragment});
+  ok &= BuildProgram(r.composite, "composite", "", {kCoverVertex}, {kCompositeFragment});
+  ok &= BuildProgram(r.vignette, "vignette", "#define NO_GLOW 1\n", {kCoverVertex}, {kCompositeFragment});
   ok &= BuildProgram(r.worldText, "world text", "", {kWorldTextVertex}, {kWorldTextFragment});
   for (int i = 0; i < kUiPrograms; ++i)
     ok &= BuildProgram(r.ui[i], "ui", kUiDefines[i], {kUiVertex}, {kUiFragment});
@@ -997,6 +1135,13 @@ bool GlRenderer::Init() {
   attrib(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiVertex, color2));
   attrib(6, 4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, params));
   attrib(7, 4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, clip));
+  glGenVertexArrays(1, &r.coverVao);
+  glGenBuffers(1, &r.coverVbo);
+  glBindVertexArray(r.coverVao);
+  glBindBuffer(GL_ARRAY_BUFFER, r.coverVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.quadIbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
   glBindVertexArray(0);
   glGenVertexArrays(1, &r.emptyVao);
   r.EnsureQuadIndices(1024);
@@ -1011,6 +1156,7 @@ bool GlRenderer::Init() {
   r.uiVerts.reserve(4096);
   r.textVerts.reserve(1024);
   r.uiBatches.reserve(32);
+  r.coverVerts.reserve(4 * 64);
   r.textBatches.reserve(32);
 
   r.initialized = true;
@@ -1021,7 +1167,7 @@ bool GlRenderer::Init() {
 void GlRenderer::Shutdown() {
   Impl& r = *impl_;
   Program* programs[] = {&r.mesh[0], &r.mesh[1], &r.meshGlow, &r.dyn[0], &r.dyn[1], &r.dynGlow,
-                         &r.blur, &r.composite, &r.worldText};
+                         &r.blur, &r.composite, &r.vignette, &r.worldText};
   for (Program* p : programs) FreeProgram(*p);
   for (Program& p : r.ui) FreeProgram(p);
   for (GpuMesh& m : r.meshes) {
@@ -1035,13 +1181,13 @@ void GlRenderer::Shutdown() {
   for (FontEntry& f : r.fonts)
     if (f.texture) glDeleteTextures(1, &f.texture);
   r.fonts.clear();
-  GLuint vaos[] = {r.dynVao, r.textVao, r.uiVao, r.emptyVao};
-  GLuint bufs[] = {r.dynVbo, r.dynIbo, r.textVbo, r.uiVbo, r.quadIbo, r.instanceVbo};
-  glDeleteVertexArrays(4, vaos);
-  glDeleteBuffers(6, bufs);
-  r.dynVao = r.textVao = r.uiVao = r.emptyVao = 0;
-  r.dynVbo = r.dynIbo = r.textVbo = r.uiVbo = r.quadIbo = r.instanceVbo = 0;
-  r.dynVboBytes = r.dynIboBytes = r.textVboBytes = r.uiVboBytes = r.instanceVboBytes = 0;
+  GLuint vaos[] = {r.dynVao, r.textVao, r.uiVao, r.emptyVao, r.coverVao};
+  GLuint bufs[] = {r.dynVbo, r.dynIbo, r.textVbo, r.uiVbo, r.quadIbo, r.instanceVbo, r.coverVbo};
+  glDeleteVertexArrays(5, vaos);
+  glDeleteBuffers(7, bufs);
+  r.dynVao = r.textVao = r.uiVao = r.emptyVao = r.coverVao = 0;
+  r.dynVbo = r.dynIbo = r.textVbo = r.uiVbo = r.quadIbo = r.instanceVbo = r.coverVbo = 0;
+  r.dynVboBytes = r.dynIboBytes = r.textVboBytes = r.uiVboBytes = r.instanceVboBytes = r.coverVboBytes = 0;
   r.quadIboQuads = 0;
   r.FreeGlow();
   r.FreeResolve();
@@ -1305,7 +1451,11 @@ void GlRenderer::Render(const RenderList& list) {
   // The glow chain goes first: its small passes read each other's results, and a tiled
   // rasteriser has to finish a pass before it can be read. Done before the main pass, those waits
   // are short and the big main pass is drawn in one go afterwards.
-  const bool glowOn = list.glow.enabled && list.glow.intensity > 0.0f && !r.glowing.empty();
+  bool glowOn = list.glow.enabled && list.glow.intensity > 0.0f && !r.glowing.empty();
+  if (glowOn) {
+    r.MarkGlowTiles(list);
+    glowOn = r.glowTiles0 > 0;  // every glowing thing off screen
+  }
   if (glowOn) r.RenderGlow(list);
 
   glBindFramebuffer(GL_FRAMEBUFFER, r.target);

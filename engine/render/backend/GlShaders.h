@@ -210,19 +210,37 @@ void main() {
 }
 )";
 
-// Adds the glow and darkens the corners in one blend: dst * alpha + glow.
+// Quads over the parts of the screen the glow or the vignette change; aPos runs 0..1 across
+// the screen.
+inline constexpr const char* kCoverVertex = R"(
+layout(location = 0) in vec2 aPos;
+out vec2 vUv;
+void main() {
+  vUv = aPos;
+  gl_Position = vec4(aPos * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Adds the glow and darkens the corners in one blend: dst * alpha + glow. The NO_GLOW variant
+// only darkens, without reading the glow texture.
 inline constexpr const char* kCompositeFragment = R"(
 in vec2 vUv;
+#ifndef NO_GLOW
 uniform sampler2D uGlow0;
 uniform float uIntensity;
+#endif
 uniform float uVignette;
 uniform float uAspect;
 out vec4 oColor;
 void main() {
-  vec3 g = texture(uGlow0, vUv).rgb;
+#ifdef NO_GLOW
+  vec3 g = vec3(0.0);
+#else
+  vec3 g = texture(uGlow0, vUv).rgb * uIntensity;
+#endif
   vec2 q = (vUv - 0.5) * vec2(uAspect, 1.0) * 1.35;
   float keep = 1.0 - uVignette * smoothstep(0.3, 0.95, dot(q, q));
-  oColor = vec4(g * uIntensity, keep);
+  oColor = vec4(g, keep);
 }
 )";
 

@@ -259,6 +259,45 @@ TEST_F(RendererTest, LongMeshDrawsOnlyTheStretchesInViewAndFollowsUpdates) {
   renderer_->DestroyMesh(id);
 }
 
+TEST_F(RendererTest, VignetteDarkensOnlyTheEdgesAndTheHaloCrossesIntoNeighbouringTiles) {
+  RenderList list = Empty(256, 256);
+  list.camera.clearColor = {0.5f, 0.5f, 0.5f, 1.0f};
+  list.glow.vignette = 0.6f;
+  Frame f = Draw(list);
+  EXPECT_TRUE(f.Near(128, 128, {128, 128, 128, 255}, 1)) << f.Describe(128, 128);
+  EXPECT_LT(f.At(2, 2).r, 100) << f.Describe(2, 2);
+  EXPECT_LT(f.At(253, 128).r, f.At(128, 128).r);  // the vignette is round, the frame square
+  // A small glowing quad just left of a tile edge (tiles are 64 pixels): its halo must reach
+  // as far into the next tile as into its own.
+  list.glow.vignette = 0.0f;
+  list.camera.clearColor = {0, 0, 0, 1};
+  const engine::MeshId quad = renderer_->CreateMesh(Quad(0.04f));
+  MaterialParams hot;
+  hot.kind = MaterialKind::Emissive;
+  hot.color = {1.0f, 0.6f, 0.2f, 1.0f};
+  hot.glow = 1.0f;
+  list.AddMesh(quad, glm::mat4(1.0f), hot);
+  // Put it at pixel x = 60 on the middle row (world +x is screen left).
+  const glm::ivec2 mid = ToPixel(list, {0, 0, 0}, 256, 256);
+  const glm::ivec2 one = ToPixel(list, {-0.1f, 0, 0}, 256, 256);
+  const float perPixel = 0.1f / static_cast<float>(one.x - mid.x);
+  list.meshes[0].model = glm::translate(glm::mat4(1.0f), {-perPixel * static_cast<float>(60 - mid.x), 0, 0});
+  f = Draw(list);
+  // Where the quad landed: the middle of the saturated run on its row.
+  int lo = -1, hi = -1;
+  for (int x = 0; x < 256; ++x)
+    if (f.At(x, mid.y).r == 255) hi = x, lo = lo < 0 ? x : lo;
+  ASSERT_GE(lo, 0);
+  const int centre = (lo + hi) / 2;
+  ASSERT_LT(centre, 64);
+  ASSERT_GT(centre + 16, 64);
+  const int left = f.At(centre - 16, mid.y).r, right = f.At(centre + 16, mid.y).r;
+  EXPECT_GT(left, 8) << f.Describe(centre - 16, mid.y);
+  EXPECT_NEAR(right, left, 3) << f.Describe(centre + 16, mid.y);
+  EXPECT_TRUE(f.Near(200, mid.y, {0, 0, 0, 255}, 1)) << f.Describe(200, mid.y);
+  renderer_->DestroyMesh(quad);
+}
+
 TEST_F(RendererTest, BadMeshDataIsRefusedWithAReason) {
   struct Case {
     const char* name;
