@@ -25,13 +25,13 @@ namespace {
 static_assert(sizeof(DynamicVertex) == 36, "DynamicVertex is uploaded as tightly packed floats");
 
 enum Uniform : int {
-  kViewProj, kCamPos, kColor, kEmission, kFog, kLit, kLightDir, kLightColor,
+  kViewProj, kCamPos, kColor, kEmission, kFog, kModel, kNormalMat, kLit, kLightDir, kLightColor,
   kAmbient, kPointPos, kPointColor, kPointCount, kShape, kTime, kMolten, kFogColor, kGlow,
   kGlowFromColor, kTex, kStep, kGlow0, kIntensity, kVignette, kAspect, kAtlas,
   kInvViewport, kUniformCount
 };
 constexpr const char* kUniformNames[kUniformCount] = {
-    "uViewProj", "uCamPos", "uColor", "uEmission", "uFog", "uLit",
+    "uViewProj", "uCamPos", "uColor", "uEmission", "uFog", "uModel", "uNormalMat", "uLit",
     "uLightDir", "uLightColor", "uAmbient", "uPointPos", "uPointColor", "uPointCount", "uShape",
     "uTime", "uMolten", "uFogColor", "uGlow", "uGlowFromColor", "uTex", "uStep", "uGlow0",
     "uIntensity", "uVignette", "uAspect", "uAtlas", "uInvViewport"};
@@ -132,10 +132,9 @@ struct DrawItem {
   float depth;  // squared distance to the camera
   std::uint32_t index;
   bool dynamic;
-  std::uint32_t key = 0;  // meshes: hash of what must match to share a draw; 0 for dynamics
 };
 
-// Per mesh draw: where it is for culling and lights, and its per-instance vertex data.
+// Per mesh draw: where it is, for culling and lights.
 struct MeshPlacement {
   glm::vec3 centre{0.0f};
   float radius = 0.0f;
@@ -143,51 +142,6 @@ struct MeshPlacement {
   bool mirrored = false;
   int lightMask = 0;  // point lights that reach it
 };
-
-// What a mesh instance feeds the vertex shader: the model matrix and its normal matrix.
-struct InstanceData {
-  float model[16];
-  float normal[9];
-};
-constexpr GLuint kInstanceModelLoc = 4;   // mat4: locations 4-7
-constexpr GLuint kInstanceNormalLoc = 8;  // mat3: locations 8-10
-
-// Mesh draws that share mesh, material, draw order and handedness, drawn as one instanced call.
-struct MeshBatch {
-  std::uint32_t first;  // the list.meshes index whose mesh and material the batch uses
-  std::uint32_t firstInstance, instanceCount;
-  int lightMask;
-  bool mirrored;
-};
-
-// One entry of a pass: a per-frame geometry draw or a batch of meshes.
-struct PassDraw {
-  bool dynamic;
-  std::uint32_t index;  // into list.dynamics, or Impl::batches
-};
-
-std::uint32_t HashBytes(std::uint32_t h, const void* data, std::size_t n) {
-  const auto* b = static_cast<const std::uint8_t*>(data);
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
-  return h;
-}
-
-// Equal draws give equal keys; unequal ones rarely collide, and the full comparison when
-// batching settles those.
-std::uint32_t BatchKey(const MeshDraw& d, bool mirrored) {
-  const MaterialParams& m = d.material;
-  std::uint32_t h = 2166136261u;
-  h = HashBytes(h, &d.mesh, sizeof d.mesh);
-  h = HashBytes(h, &m.kind, sizeof m.kind);
-  h = HashBytes(h, &m.color, sizeof m.color);
-  h = HashBytes(h, &m.emission, sizeof m.emission);
-  h = HashBytes(h, &m.glow, sizeof m.glow);
-  h = HashBytes(h, &m.molten, sizeof m.molten);
-  const std::uint8_t flags = static_cast<std::uint8_t>((m.doubleSided ? 1 : 0) | (m.transparent ? 2 : 0) |
-                                                       (mirrored ? 4 : 0));
-  h = HashBytes(h, &flags, 1);
-  return h | 1u;  // never 0, which marks dynamics
-}
 
 struct UiVertex {
   glm::vec2 pos, local, half, uv;
@@ -247,7 +201,10 @@ struct FontEntry {
   GLuint texture = 0;
 };
 
-// Glow buffers at quarter size: the glowing things, their horizontal blur, and the result.
+// Glow buffers: the glowing things at a quarter of the screen's size, their horizontal blur at
+// half that width, and the halo at an eighth of the screen's size each way. The halo is wide
+// and soft, so an eighth loses nothing a player sees, and each blurred texel costs a fetch per
+// tap.
 enum GlowBuffer : int { kGlowRaw, kGlowWide, kGlowFinal, kGlowBuffers };
 
 void PackColor(const glm::vec4& c, std::uint8_t out[4]) {
@@ -294,15 +251,13 @@ struct GlRenderer::Impl {
   GLuint glowTex[kGlowBuffers] = {};
   GLuint glowFbo[kGlowBuffers] = {};
   GLuint glowDepth = 0;
-  int glowW = 0, glowH = 0;
+  int glowW = 0, glowH = 0;  // the glowing things (a quarter of the screen)
+  int haloW = 0, haloH = 0;  // the halo (an eighth)
 
   GLuint resolveFbo = 0, resolveRb = 0;
   int resolveW = 0, resolveH = 0;
 
   std::vector<FontEntry> fonts;
-
-  GLuint instanceVbo = 0;
-  GLsizeiptr instanceVboBytes = 0;
 
   // The screen in tiles, and the tiles the glow's halo may reach: the composite is drawn only
   // over those and the ones the vignette darkens, because each pixel it covers costs a fetch
@@ -311,7 +266,7 @@ struct GlRenderer::Impl {
   int tilesX = 0, tilesY = 0;
   std::vector<std::uint8_t> glowTiles;
   int glowTiles0 = 0;                    // how many are marked
-  glm::ivec4 haloTexels{0};              // x0, y0, x1, y1 (exclusive), in glow texels
+  glm::ivec4 haloPixels{0};              // x0, y0, x1, y1 (exclusive) the marked tiles span
   std::vector<glm::vec2> coverVerts;     // quads, 0..1 across the screen
   GLuint coverVao = 0, coverVbo = 0;
   GLsizeiptr coverVboBytes = 0;
@@ -319,10 +274,6 @@ struct GlRenderer::Impl {
   // Per-frame scratch, kept between frames so steady frames do not allocate.
   std::vector<DrawItem> opaque, emissive, blended, glowing;
   std::vector<MeshPlacement> placements;  // per list.meshes index
-  std::vector<InstanceData> instances;    // per list.meshes index
-  std::vector<InstanceData> batchInstances;  // in batch order, uploaded once per frame
-  std::vector<MeshBatch> batches;
-  std::vector<PassDraw> opaqueDraws, emissiveDraws, blendedDraws, glowDraws;
   Frustum frustum{};
   std::vector<UiItem> uiItems, textItems;
   std::vector<UiVertex> uiVerts;
@@ -430,15 +381,23 @@ struct GlRenderer::Impl {
     glowDepth = 0;
   }
 
+  glm::ivec2 GlowSize(int buffer) const {
+    return buffer == kGlowRaw ? glm::ivec2(glowW, glowH) : buffer == kGlowWide ? glm::ivec2(haloW, glowH)
+                                                                              : glm::ivec2(haloW, haloH);
+  }
+
   void BuildGlow() {
     FreeGlow();
     glowW = std::max(1, (width + 3) / 4);
     glowH = std::max(1, (height + 3) / 4);
+    haloW = (glowW + 1) / 2;
+    haloH = (glowH + 1) / 2;
     glGenTextures(kGlowBuffers, glowTex);
     glGenFramebuffers(kGlowBuffers, glowFbo);
     for (int k = 0; k < kGlowBuffers; ++k) {
+      const glm::ivec2 size = GlowSize(k);
       glBindTexture(GL_TEXTURE_2D, glowTex[k]);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, glowW, glowH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -570,90 +529,47 @@ struct GlRenderer::Impl {
     }
   }
 
-  // --- mesh batches -------------------------------------------------------------------------
-  // Merges runs of mesh draws that could be one draw into instanced batches, writing their
-  // instance data; `items` is a sorted pass.
-  void BuildPass(const std::vector<DrawItem>& items, const RenderList& list, std::vector<PassDraw>& out) {
-    out.clear();
-    for (std::size_t i = 0; i < items.size();) {
-      const DrawItem& it = items[i];
-      if (it.dynamic) {
-        out.push_back({true, it.index});
-        ++i;
-        continue;
-      }
-      const MeshDraw& d = list.meshes[it.index];
-      MeshBatch b{it.index, static_cast<std::uint32_t>(batchInstances.size()), 0, 0, placements[it.index].mirrored};
-      std::size_t j = i;
-      for (; j < items.size(); ++j) {
-        const DrawItem& o = items[j];
-        if (o.dynamic || o.key != it.key || o.order != it.order) break;
-        const MeshDraw& e = list.meshes[o.index];
-        if (e.mesh != d.mesh || placements[o.index].mirrored != b.mirrored || !(e.material == d.material)) break;
-        batchInstances.push_back(instances[o.index]);
-        b.lightMask |= placements[o.index].lightMask;
-        ++b.instanceCount;
-      }
-      out.push_back({false, static_cast<std::uint32_t>(batches.size())});
-      batches.push_back(b);
-      i = j;
-    }
-  }
-
-  // Points the instance attributes of the bound vertex array at a batch's instances.
-  void PointInstances(std::uint32_t firstInstance) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const std::size_t base = firstInstance * sizeof(InstanceData);
-    const auto at = [&](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
-    for (GLuint c = 0; c < 4; ++c)
-      glVertexAttribPointer(kInstanceModelLoc + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                            at(offsetof(InstanceData, model) + c * 4 * sizeof(float)));
-    for (GLuint c = 0; c < 3; ++c)
-      glVertexAttribPointer(kInstanceNormalLoc + c, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                            at(offsetof(InstanceData, normal) + c * 3 * sizeof(float)));
-  }
-
-  void DrawElements(GLsizei firstIndex, GLsizei count, GLsizei instanceCount) {
-    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(firstIndex) * sizeof(std::uint32_t)),
-                            instanceCount);
-    stats.triangles += count / 3 * instanceCount;
+  void DrawElements(GLsizei firstIndex, GLsizei count) {
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(firstIndex) * sizeof(std::uint32_t)));
+    stats.triangles += count / 3;
     ++stats.drawCalls;
   }
 
-  void DrawBatch(const MeshBatch& b, const RenderList& list, const Program& p) {
-    const MeshDraw& d = list.meshes[b.first];
+  void DrawMesh(std::uint32_t index, const RenderList& list, const Program& p) {
+    const MeshDraw& d = list.meshes[index];
     GpuMesh* m = Lookup(d.mesh);
     if (!m) return;
+    const MeshPlacement& at = placements[index];
     Use(p);
     SetMaterial(p, d.material, list.fog);
-    if (d.material.kind == MaterialKind::Lit && &p != &meshGlow) SetLights(p, b.lightMask);
+    glUniformMatrix4fv(p.u[kModel], 1, GL_FALSE, glm::value_ptr(d.model));
+    const glm::mat3 nm = glm::inverseTranspose(glm::mat3(d.model));
+    glUniformMatrix3fv(p.u[kNormalMat], 1, GL_FALSE, glm::value_ptr(nm));
+    if (d.material.kind == MaterialKind::Lit && &p != &meshGlow) SetLights(p, at.lightMask);
     SetCull(d.material.doubleSided);
-    SetFront(viewMirrored != b.mirrored);
+    SetFront(viewMirrored != at.mirrored);
     glBindVertexArray(m->vao);
-    PointInstances(b.firstInstance);
-    const auto count = static_cast<GLsizei>(b.instanceCount);
-    stats.meshesDrawn += b.instanceCount;
+    ++stats.meshesDrawn;
     if (!m->indexed) {
-      glDrawArraysInstanced(GL_TRIANGLES, 0, m->vertexCount, count);
-      stats.triangles += m->vertexCount / 3 * count;
+      glDrawArrays(GL_TRIANGLES, 0, m->vertexCount);
+      stats.triangles += m->vertexCount / 3;
       ++stats.drawCalls;
-    } else if (b.instanceCount > 1 || m->chunks.empty()) {
-      DrawElements(0, m->indexCount, count);
+    } else if (m->chunks.empty()) {
+      DrawElements(0, m->indexCount);
     } else {
-      // One big mesh: draw the runs of chunks in view (chunks follow each other in the index list).
-      const MeshPlacement& at = placements[b.first];
+      // A big mesh: draw the runs of chunks in view (chunks follow each other in the index list).
       GLsizei runFirst = 0, runCount = 0;
       for (const MeshChunk& c : m->chunks) {
         if (frustum.Sees(glm::vec3(d.model * glm::vec4(c.centre, 1.0f)), c.radius * at.scale)) {
           if (runCount == 0) runFirst = c.firstIndex;
           runCount += c.indexCount;
         } else if (runCount > 0) {
-          DrawElements(runFirst, runCount, 1);
+          DrawElements(runFirst, runCount);
           runCount = 0;
         }
       }
-      if (runCount > 0) DrawElements(runFirst, runCount, 1);
+      if (runCount > 0) DrawElements(runFirst, runCount);
     }
   }
 
@@ -675,17 +591,17 @@ struct GlRenderer::Impl {
     ++stats.drawCalls;
   }
 
-  const MaterialParams& MaterialOf(const PassDraw& pd, const RenderList& list) const {
-    return pd.dynamic ? list.dynamics[pd.index].material : list.meshes[batches[pd.index].first].material;
+  const MaterialParams& MaterialOf(const DrawItem& it, const RenderList& list) const {
+    return it.dynamic ? list.dynamics[it.index].material : list.meshes[it.index].material;
   }
 
-  void DrawScene(const PassDraw& pd, const RenderList& list, bool glowPass) {
-    if (pd.dynamic) {
-      const DynamicDraw& d = list.dynamics[pd.index];
+  void DrawScene(const DrawItem& it, const RenderList& list, bool glowPass) {
+    if (it.dynamic) {
+      const DynamicDraw& d = list.dynamics[it.index];
       DrawDynamic(d, glowPass ? dynGlow : dyn[d.material.molten > 0.0f ? 1 : 0], list.fog);
     } else {
-      const MeshBatch& b = batches[pd.index];
-      DrawBatch(b, list, glowPass ? meshGlow : mesh[list.meshes[b.first].material.molten > 0.0f ? 1 : 0]);
+      const MeshDraw& d = list.meshes[it.index];
+      DrawMesh(it.index, list, glowPass ? meshGlow : mesh[d.material.molten > 0.0f ? 1 : 0]);
     }
   }
 
@@ -902,15 +818,13 @@ struct GlRenderer::Impl {
     }
     glowTiles0 = 0;
     for (std::uint8_t t : glowTiles) glowTiles0 += t;
-    // Pixels to glow texels (4 pixels each), one texel of slack for the composite's filtering.
-    haloTexels = glm::ivec4(std::max(0, tiles.x * kCoverTile / 4 - 1), std::max(0, tiles.y * kCoverTile / 4 - 1),
-                            std::min(glowW, (tiles.z + 1) * kCoverTile / 4 + 1),
-                            std::min(glowH, (tiles.w + 1) * kCoverTile / 4 + 1));
+    haloPixels = glm::ivec4(tiles.x * kCoverTile, tiles.y * kCoverTile, (tiles.z + 1) * kCoverTile,
+                            (tiles.w + 1) * kCoverTile);
   }
 
   // Three small passes: the glowing things at quarter size, a wide horizontal blur, then the
-  // vertical blur plus the unblurred core. Few passes matter more than few texels here: each
-  // pass that reads the previous one has to wait for it to finish.
+  // vertical blur plus the unblurred core at an eighth. Few passes matter more than few texels
+  // here: each pass that reads the previous one has to wait for it to finish.
   void RenderGlow(const RenderList& list) {
     glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[kGlowRaw]);
     glViewport(0, 0, glowW, glowH);
@@ -924,8 +838,8 @@ struct GlRenderer::Impl {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
       glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-      for (const PassDraw& pd : opaqueDraws)
-        if (!pd.dynamic && MaterialOf(pd, list).glow <= 0.0f) DrawScene(pd, list, true);
+      for (const DrawItem& it : opaque)
+        if (!it.dynamic && MaterialOf(it, list).glow <= 0.0f) DrawScene(it, list, true);
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     } else {
       glClear(GL_COLOR_BUFFER_BIT);
@@ -934,7 +848,7 @@ struct GlRenderer::Impl {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    for (const PassDraw& pd : glowDraws) DrawScene(pd, list, true);
+    for (const DrawItem& it : glowing) DrawScene(it, list, true);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -947,18 +861,24 @@ struct GlRenderer::Impl {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, glowTex[kGlowRaw]);
     glActiveTexture(GL_TEXTURE0);
-    // Only the texels under the marked tiles are blurred; the horizontal pass also covers the
-    // rows the vertical one reads above and below them.
-    const glm::ivec4& h = haloTexels;
+    // Only the texels under the marked tiles are blurred, with a texel of slack for filtering;
+    // the horizontal pass also covers the rows the vertical one reads above and below them.
+    const glm::ivec4& h = haloPixels;
+    const auto scissor = [](int x0, int y0, int x1, int y1, glm::ivec2 size) {
+      x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(size.x, x1), y1 = std::min(size.y, y1);
+      glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    };
     glEnable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[kGlowWide]);
-    glScissor(h.x, std::max(0, h.y - 9), h.z - h.x, std::min(glowH, h.w + 9) - std::max(0, h.y - 9));
+    glViewport(0, 0, haloW, glowH);
+    scissor(h.x / 8 - 1, h.y / 4 - 10, h.z / 8 + 2, h.w / 4 + 10, GlowSize(kGlowWide));
     glBindTexture(GL_TEXTURE_2D, glowTex[kGlowRaw]);
     glUniform2f(blur.u[kStep], 1.0f / static_cast<float>(glowW), 0.0f);
     glUniform1f(blur.u[kIntensity], 0.0f);
     Fullscreen();
     glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[kGlowFinal]);
-    glScissor(h.x, h.y, h.z - h.x, h.w - h.y);
+    glViewport(0, 0, haloW, haloH);
+    scissor(h.x / 8 - 1, h.y / 8 - 1, h.z / 8 + 2, h.w / 8 + 2, GlowSize(kGlowFinal));
     glBindTexture(GL_TEXTURE_2D, glowTex[kGlowWide]);
     glUniform2f(blur.u[kStep], 0.0f, 1.0f / static_cast<float>(glowH));
     glUniform1f(blur.u[kIntensity], 0.45f);  // how much of the sharp core to keep
@@ -1101,7 +1021,6 @@ bool GlRenderer::Init() {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex),
                         reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
 
-  glGenBuffers(1, &r.instanceVbo);
   glGenBuffers(1, &r.quadIbo);
   glGenVertexArrays(1, &r.textVao);
   glGenBuffers(1, &r.textVbo);
@@ -1182,12 +1101,12 @@ void GlRenderer::Shutdown() {
     if (f.texture) glDeleteTextures(1, &f.texture);
   r.fonts.clear();
   GLuint vaos[] = {r.dynVao, r.textVao, r.uiVao, r.emptyVao, r.coverVao};
-  GLuint bufs[] = {r.dynVbo, r.dynIbo, r.textVbo, r.uiVbo, r.quadIbo, r.instanceVbo, r.coverVbo};
+  GLuint bufs[] = {r.dynVbo, r.dynIbo, r.textVbo, r.uiVbo, r.quadIbo, r.coverVbo};
   glDeleteVertexArrays(5, vaos);
-  glDeleteBuffers(7, bufs);
+  glDeleteBuffers(6, bufs);
   r.dynVao = r.textVao = r.uiVao = r.emptyVao = r.coverVao = 0;
-  r.dynVbo = r.dynIbo = r.textVbo = r.uiVbo = r.quadIbo = r.instanceVbo = r.coverVbo = 0;
-  r.dynVboBytes = r.dynIboBytes = r.textVboBytes = r.uiVboBytes = r.instanceVboBytes = r.coverVboBytes = 0;
+  r.dynVbo = r.dynIbo = r.textVbo = r.uiVbo = r.quadIbo = r.coverVbo = 0;
+  r.dynVboBytes = r.dynIboBytes = r.textVboBytes = r.uiVboBytes = r.coverVboBytes = 0;
   r.quadIboQuads = 0;
   r.FreeGlow();
   r.FreeResolve();
@@ -1239,13 +1158,6 @@ MeshId GlRenderer::CreateMesh(const MeshData& data) {
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
-  // Per-instance model and normal matrices; each batch points them at its own instances.
-  for (GLuint loc = kInstanceModelLoc; loc < kInstanceNormalLoc + 3; ++loc) {
-    glEnableVertexAttribArray(loc);
-    glVertexAttribDivisor(loc, 1);
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, r.instanceVbo);
-  r.PointInstances(0);
   glBindVertexArray(0);
   m.vboBytes = m.iboBytes = 0;
   if (!r.Fill(m, data, "CreateMesh")) {
@@ -1340,7 +1252,6 @@ void GlRenderer::Render(const RenderList& list) {
     return m.glow > 0.0f && (m.kind != MaterialKind::Lit || m.emission != glm::vec3(0.0f));
   };
   r.placements.resize(list.meshes.size());
-  r.instances.resize(list.meshes.size());
   for (std::uint32_t i = 0; i < list.meshes.size(); ++i) {
     const MeshDraw& d = list.meshes[i];
     const GpuMesh* gm = r.Lookup(d.mesh);
@@ -1356,12 +1267,8 @@ void GlRenderer::Render(const RenderList& list) {
     }
     at.mirrored = glm::determinant(basis) < 0.0f;
     at.lightMask = d.material.kind == MaterialKind::Lit ? r.LightMaskFor(at.centre, at.radius) : 0;
-    InstanceData& inst = r.instances[i];
-    std::memcpy(inst.model, glm::value_ptr(d.model), sizeof inst.model);
-    const glm::mat3 nm = glm::inverseTranspose(basis);
-    std::memcpy(inst.normal, glm::value_ptr(nm), sizeof inst.normal);
     const glm::vec3 p(d.model[3]);
-    const DrawItem it{d.order, glm::dot(p - eye, p - eye), i, false, BatchKey(d, at.mirrored)};
+    const DrawItem it{d.order, glm::dot(p - eye, p - eye), i, false};
     if (d.material.IsBlended()) r.blended.push_back(it);
     else if (d.material.kind == MaterialKind::Emissive) r.emissive.push_back(it);
     else r.opaque.push_back(it);
@@ -1383,12 +1290,8 @@ void GlRenderer::Render(const RenderList& list) {
     else r.opaque.push_back(it);
     if (glows(d.material)) r.glowing.push_back(it);
   }
-  // Depth-writing passes keep like draws together so they batch, and go front to back within
-  // them. Blended draws go back to front and batch only where neighbours match. The glow pass
-  // only adds, so its order is free.
-  const auto batchedFrontToBack = [](const DrawItem& a, const DrawItem& b) {
+  const auto frontToBack = [](const DrawItem& a, const DrawItem& b) {
     if (a.order != b.order) return a.order < b.order;
-    if (a.key != b.key) return a.key < b.key;
     if (a.depth != b.depth) return a.depth < b.depth;
     if (a.dynamic != b.dynamic) return !a.dynamic;
     return a.index < b.index;
@@ -1399,15 +1302,10 @@ void GlRenderer::Render(const RenderList& list) {
     if (a.dynamic != b.dynamic) return !a.dynamic;
     return a.index < b.index;
   };
-  const auto batched = [](const DrawItem& a, const DrawItem& b) {
-    if (a.key != b.key) return a.key < b.key;
-    if (a.dynamic != b.dynamic) return !a.dynamic;
-    return a.index < b.index;
-  };
-  std::sort(r.opaque.begin(), r.opaque.end(), batchedFrontToBack);
-  std::sort(r.emissive.begin(), r.emissive.end(), batchedFrontToBack);
+  std::sort(r.opaque.begin(), r.opaque.end(), frontToBack);
+  std::sort(r.emissive.begin(), r.emissive.end(), backToFront);
   std::sort(r.blended.begin(), r.blended.end(), backToFront);
-  std::sort(r.glowing.begin(), r.glowing.end(), batched);
+  std::sort(r.glowing.begin(), r.glowing.end(), backToFront);
 
   // Indices that point past the vertex arena would read out of bounds on the GPU; such a list
   // is a caller bug, so its per-frame geometry is dropped rather than drawn.
@@ -1430,19 +1328,6 @@ void GlRenderer::Render(const RenderList& list) {
            static_cast<GLsizeiptr>(vcount * sizeof(DynamicVertex)));
     Upload(GL_ELEMENT_ARRAY_BUFFER, r.dynIboBytes, list.indices.data(),
            static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)));
-  }
-
-  // Batches of all passes share one instance buffer, uploaded before the first draw.
-  r.batches.clear();
-  r.batchInstances.clear();
-  r.BuildPass(r.opaque, list, r.opaqueDraws);
-  r.BuildPass(r.emissive, list, r.emissiveDraws);
-  r.BuildPass(r.blended, list, r.blendedDraws);
-  r.BuildPass(r.glowing, list, r.glowDraws);
-  if (!r.batchInstances.empty()) {
-    glBindBuffer(GL_ARRAY_BUFFER, r.instanceVbo);
-    Upload(GL_ARRAY_BUFFER, r.instanceVboBytes, r.batchInstances.data(),
-           static_cast<GLsizeiptr>(r.batchInstances.size() * sizeof(InstanceData)));
   }
 
   for (const Program* p : {&r.mesh[0], &r.mesh[1], &r.meshGlow, &r.dyn[0], &r.dyn[1], &r.dynGlow})
@@ -1472,15 +1357,15 @@ void GlRenderer::Render(const RenderList& list) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
-  for (const std::vector<PassDraw>* pass : {&r.opaqueDraws, &r.emissiveDraws})
-    for (const PassDraw& pd : *pass) {
-      r.SetBlend(r.MaterialOf(pd, list), false);
-      r.DrawScene(pd, list, false);
+  for (const std::vector<DrawItem>* pass : {&r.opaque, &r.emissive})
+    for (const DrawItem& it : *pass) {
+      r.SetBlend(r.MaterialOf(it, list), false);
+      r.DrawScene(it, list, false);
     }
   glDepthMask(GL_FALSE);
-  for (const PassDraw& pd : r.blendedDraws) {
-    r.SetBlend(r.MaterialOf(pd, list), true);
-    r.DrawScene(pd, list, false);
+  for (const DrawItem& it : r.blended) {
+    r.SetBlend(r.MaterialOf(it, list), true);
+    r.DrawScene(it, list, false);
   }
 
   // World text: depth-tested, blended, never writes depth.

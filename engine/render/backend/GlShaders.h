@@ -38,9 +38,8 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-// Per instance: meshes that share mesh and material are drawn in one call.
-layout(location = 4) in mat4 aModel;
-layout(location = 8) in mat3 aNormalMat;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
 uniform float uLit;
 uniform vec3 uLightDir;   // the way light travels, normalised
 uniform vec3 uLightColor;
@@ -49,13 +48,13 @@ uniform vec4 uPointPos[8];  // xyz position, w = 1/range^2
 uniform vec3 uPointColor[8];
 uniform int uPointCount;
 void main() {
-  vec4 wp = aModel * vec4(aPos, 1.0);
+  vec4 wp = uModel * vec4(aPos, 1.0);
   gl_Position = uViewProj * wp;
   vec4 base = uColor * aColor;
   vec3 c = base.rgb;
 #ifndef GLOW
   if (uLit > 0.5) {
-    vec3 n = normalize(aNormalMat * aNormal);
+    vec3 n = normalize(uNormalMat * aNormal);
     // Half-wrapped sun so the unlit sides of rocks keep some shape instead of going flat.
     float ndl = dot(n, -uLightDir);
     float sun = clamp(ndl * 0.75 + 0.25, 0.0, 1.0);

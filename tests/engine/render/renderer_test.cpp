@@ -175,7 +175,7 @@ TEST_F(RendererTest, GlowSpreadsAHaloAroundGlowingMaterialsOnly) {
   renderer_->DestroyMesh(quad);
 }
 
-TEST_F(RendererTest, CopiesOfOneMeshShareADrawButKeepTheirOwnPlaceColourAndFacing) {
+TEST_F(RendererTest, CopiesOfOneMeshKeepTheirOwnPlaceColourAndFacing) {
   RenderList list = Empty(96, 96);
   LookAt(list, {0.0f, 0.0f, -6.0f}, 1.0f);
   const engine::MeshId cube = renderer_->CreateMesh(engine::MakeBoxMesh(glm::vec3(0.3f)));
@@ -199,10 +199,7 @@ TEST_F(RendererTest, CopiesOfOneMeshShareADrawButKeepTheirOwnPlaceColourAndFacin
     const glm::ivec4 want = list.meshes[i].material == red ? glm::ivec4(255, 0, 0, 255) : glm::ivec4(0, 255, 0, 255);
     EXPECT_TRUE(f.Near(p.x, p.y, want, 2)) << "copy " << i << ": " << f.Describe(p.x, p.y);
   }
-  const engine::RenderStats& s = renderer_->LastStats();
-  EXPECT_EQ(s.meshesDrawn, 9);
-  // One draw per colour and handedness: plain red, plain green, mirrored red, mirrored green.
-  EXPECT_EQ(s.drawCalls, 4);
+  EXPECT_EQ(renderer_->LastStats().meshesDrawn, 9);
   renderer_->DestroyMesh(cube);
 }
 
