@@ -116,6 +116,37 @@ const Mesh* ProceduralMesh(std::string_view name) {
   return out;
 }
 
+namespace {
+// Procedural meshes built at several levels of detail, with their default and lowest level.
+struct DetailRange {
+  std::string_view base;
+  int byDefault, lowest;
+};
+constexpr DetailRange kDetailed[] = {{"rock", 1, 0}, {"blob", 3, 1}};
+}  // namespace
+
+const Mesh* CoarserMesh(const Mesh& mesh) {
+  meshgen::MeshParams params;
+  if (!params.Parse(mesh.name, nullptr)) return nullptr;
+  for (const DetailRange& d : kDetailed) {
+    if (params.Base() != d.base) continue;
+    const int detail = params.Integer("detail", d.byDefault, d.lowest, 8);
+    if (detail <= d.lowest) return nullptr;
+    // The same keys with the detail one step lower; an existing detail key is replaced.
+    std::string name = mesh.name;
+    const std::size_t at = name.find("detail=");
+    const std::string lower = "detail=" + std::to_string(detail - 1);
+    if (at != std::string::npos) {
+      const std::size_t end = name.find(',', at);
+      name.replace(at, end == std::string::npos ? std::string::npos : end - at, lower);
+    } else {
+      name += (name.find(':') == std::string::npos ? ":" : ",") + lower;
+    }
+    return ProceduralMesh(name);
+  }
+  return nullptr;
+}
+
 const Mesh* RegisterMesh(std::string name, Mesh mesh) {
   Library& lib = Lib();
   std::lock_guard<std::mutex> lock(lib.mutex);

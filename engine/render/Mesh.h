@@ -102,6 +102,10 @@ struct Mesh {
 //   crack_mask (same keys)        the glow strip that matches a crack with the same keys: same
 //                                 stretches and shapes, slightly wider, just above the ground
 const Mesh* ProceduralMesh(std::string_view name);
+// The same procedural shape with fewer triangles, for drawing it when it is small on screen: the
+// mesh one `detail` step lower ("rock:seed=3" gives "rock:seed=3,detail=0"). nullptr for meshes
+// that have no detail key or are already at their lowest.
+const Mesh* CoarserMesh(const Mesh& mesh);
 // Adds a mesh under a name that ProceduralMesh then returns (imported or hand-built meshes).
 // Registering a name again replaces the contents behind the same pointer, so renderers holding
 // it see the new mesh.

@@ -28,6 +28,15 @@ MeshRenderer::~MeshRenderer() = default;
 
 const Mesh* MeshRenderer::GetMesh() const { return Resolve(mesh, resolvedName_, resolved_, resolvedOnce_); }
 
+const Mesh* MeshRenderer::GetCoarserMesh() const {
+  const Mesh* m = GetMesh();
+  if (m != coarserOf_) {
+    coarserOf_ = m;
+    coarser_ = m ? CoarserMesh(*m) : nullptr;
+  }
+  return coarser_;
+}
+
 BoundingBox MeshRenderer::LocalBounds() const {
   const Mesh* m = GetMesh();
   return m ? m->bounds : BoundingBox{};

@@ -19,6 +19,9 @@ class MeshRenderer : public Renderer {
   // The mesh named by `mesh`, looked up again only when the name changes; nullptr when the
   // name is empty or unknown.
   const Mesh* GetMesh() const;
+  // The lighter version of the mesh for when it is small on screen (CoarserMesh), looked up
+  // with the mesh; nullptr when there is none.
+  const Mesh* GetCoarserMesh() const;
   void SetMesh(std::string name) { mesh = std::move(name); }
   BoundingBox LocalBounds() const;
   BoundingBox Bounds() const override;
@@ -26,6 +29,8 @@ class MeshRenderer : public Renderer {
  private:
   mutable std::string resolvedName_;
   mutable const Mesh* resolved_ = nullptr;
+  mutable const Mesh* coarser_ = nullptr;
+  mutable const Mesh* coarserOf_ = nullptr;  // the mesh coarser_ was looked up for
   mutable bool resolvedOnce_ = false;
 };
 

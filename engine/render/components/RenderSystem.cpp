@@ -12,6 +12,7 @@
 #include "engine/render/components/Camera.h"
 #include "engine/render/components/Lighting.h"
 #include "engine/render/components/LineRenderer.h"
+#include "engine/core/Application.h"
 #include "engine/render/components/MeshRenderer.h"
 #include "engine/render/components/ParticleSystem.h"
 #include "engine/render/components/SkinnedMeshRenderer.h"
@@ -160,6 +161,26 @@ MeshId RenderSystem::Upload(Uploaded& slot, const Mesh& mesh, bool fresh) {
   return slot.id;
 }
 
+namespace {
+// Below this radius on screen, in pixels, a mesh with a coarser version is drawn with that one:
+// at that size its facets do not show, and every triangle costs a software rasteriser the same
+// whatever its size; far stones are most of a level's triangles.
+constexpr float kCoarserBelowPixels = 14.0f;
+
+// Radius of a box's bounding sphere on screen in pixels; large for anything the camera is
+// inside of or that lies behind it.
+float ScreenRadius(const BoundingBox& local, const glm::mat4& model, const RenderCamera& camera,
+                   const glm::vec3& camPos, const glm::vec3& camForward) {
+  const glm::vec3 centre(model * glm::vec4(local.Center(), 1.0f));
+  const glm::mat3 basis(model);
+  const float scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
+  const float radius = 0.5f * glm::length(local.Size()) * scale;
+  const float depth = glm::dot(centre - camPos, camForward);
+  if (depth <= radius) return 1e9f;
+  return 0.5f * radius * std::abs(camera.proj[1][1]) / depth * static_cast<float>(Screen::Height());
+}
+}  // namespace
+
 void RenderSystem::Build(const World& world, RenderList& out) {
   ++frame_;
   out.Clear();
@@ -190,6 +211,9 @@ void RenderSystem::Build(const World& world, RenderList& out) {
     if (auto* m = dynamic_cast<const MeshRenderer*>(r)) {
       const Mesh* mesh = m->GetMesh();
       if (!mesh) continue;
+      if (const Mesh* coarser = m->GetCoarserMesh();
+          coarser && ScreenRadius(mesh->bounds, tr.LocalToWorld(), out.camera, camPos, camForward) < kCoarserBelowPixels)
+        mesh = coarser;
       auto [it, fresh] = library_.try_emplace(mesh);
       const MeshId id = Upload(it->second, *mesh, fresh);
       if (id != kNoMesh) out.AddMesh(id, tr.LocalToWorld(), MaterialParamsOf(r->GetMaterial()), r->sortingOrder);

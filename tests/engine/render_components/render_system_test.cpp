@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Assets.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/components/LineRenderer.h"
@@ -99,6 +100,55 @@ TEST_F(RenderSystemTest, MeshesUploadOnceAndAgainOnlyWhenTheyChange) {
   EXPECT_EQ(Counts().liveMeshes, 1);
   system.ReleaseMeshes();
   EXPECT_EQ(Counts().liveMeshes, 0);
+}
+
+TEST_F(RenderSystemTest, FarRocksDrawTheirCoarserMeshAndNearOnesTheFullOne) {
+  Screen::SetSize(540, 960);
+  MakeCamera({0, 0, -2}, {0, 0, 1});
+  auto* nearRock = world.CreateObject("Near")->AddComponent<MeshRenderer>();
+  nearRock->mesh = "rock:seed=3";
+  nearRock->GetTransform().SetPosition({0, 0, 3});
+  auto* farRock = world.CreateObject("Far")->AddComponent<MeshRenderer>();
+  farRock->mesh = "rock:seed=3";
+  farRock->GetTransform().SetPosition({0, 0, 80});
+  auto* vent = world.CreateObject("FarVent")->AddComponent<MeshRenderer>();
+  vent->mesh = "vent";  // no coarser version: drawn as it is at any distance
+  vent->GetTransform().SetPosition({0, 0, 80});
+  Frames(1);
+  const int full = static_cast<int>(ProceduralMesh("rock:seed=3")->TriangleCount());
+  const int coarse = static_cast<int>(ProceduralMesh("rock:seed=3,detail=0")->TriangleCount());
+  ASSERT_LT(coarse, full);
+  EXPECT_EQ(Counts().triangles, full + coarse + static_cast<int>(ProceduralMesh("vent")->TriangleCount()));
+  // Walking up to the far rock brings its full mesh back.
+  farRock->GetTransform().SetPosition({0, 0, 4});
+  Frames(1);
+  EXPECT_EQ(Counts().triangles, 2 * full + static_cast<int>(ProceduralMesh("vent")->TriangleCount()));
+}
+
+TEST(CoarserMeshTest, StepsTheDetailKeyDownToItsLowest) {
+  struct Case {
+    const char* name;
+    const char* coarser;  // nullptr: none
+  };
+  const Case cases[] = {
+      {"rock:seed=3", "rock:seed=3,detail=0"},
+      {"rock:detail=2,seed=5", "rock:detail=1,seed=5"},
+      {"rock:seed=4,detail=0", nullptr},
+      {"rock", "rock:detail=0"},
+      {"blob:seed=4,detail=2", "blob:seed=4,detail=1"},
+      {"blob:detail=1", nullptr},
+      {"vent", nullptr},
+  };
+  for (const Case& c : cases) {
+    const Mesh* coarser = CoarserMesh(*ProceduralMesh(c.name));
+    if (!c.coarser) {
+      EXPECT_EQ(coarser, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(coarser, nullptr) << c.name;
+    EXPECT_EQ(coarser->name, c.coarser);
+    EXPECT_LT(coarser->TriangleCount(), ProceduralMesh(c.name)->TriangleCount()) << c.name;
+  }
 }
 
 TEST_F(RenderSystemTest, HiddenRenderersAreNotDrawn) {
