@@ -14,6 +14,17 @@ float Crack::GetBlendShape(int index) const {
 void Crack::SetBlendShape(int index, float value) {
   Need(_crack, "Crack._crack").SetBlendShapeWeight(index, 100.0f - value);
   Need(_crackMask, "Crack._crackMask").SetBlendShapeWeight(index, 100.0f - value);
+  ShowIfOpen();
+}
+
+void Crack::ShowIfOpen() {
+  engine::SkinnedMeshRenderer* surface = _crack.Get();
+  engine::SkinnedMeshRenderer* mask = _crackMask.Get();
+  if (!surface) return;
+  bool open = false;
+  for (int i = 0; i < blendShapeCount && !open; ++i) open = surface->GetBlendShapeWeight(i) < 100.0f;
+  surface->SetEnabled(open);
+  if (mask) mask->SetEnabled(open);
 }
 
 engine::Transform& Crack::Corner(int index) const {

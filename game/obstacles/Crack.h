@@ -28,7 +28,12 @@ class Crack : public engine::Component, public IPool {
   // Corner `index`; a segment without it is a data error and raises.
   engine::Transform& Corner(int index) const;
 
-  // The pool's activation and re-parenting are all a segment needs.
-  void Wake() override {}
+  // A segment whose shapes are all shut shows nothing, so its renderers stay off until one
+  // opens: a shut fissure still costs its triangles, and laid-out chains wait shut ahead of time.
+  void OnStart() override { ShowIfOpen(); }
+  void Wake() override { ShowIfOpen(); }
   void Recycle() override {}
+
+ private:
+  void ShowIfOpen();
 };

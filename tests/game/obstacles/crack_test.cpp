@@ -51,6 +51,32 @@ TEST(Crack, StoresOpennessInvertedOnBothRenderers) {
   EXPECT_THROW(seg.Corner(seg.blendShapeCount + 3), std::out_of_range);
 }
 
+TEST(Crack, ShowsItsRenderersOnlyWhileAShapeIsOpen) {
+  GameWorld g(Plain());
+  CrackControl* c = TakeCrack({0, 0, 0}, {0, 0, 1});
+  ASSERT_NE(c, nullptr);
+  c->StartRoutine(c->CrackOpen(true));
+  ASSERT_GE(c->cracks.size(), 2u);
+  Crack& seg = *c->cracks.back();
+  for (int k = 0; k < seg.blendShapeCount; ++k) seg.SetBlendShape(k, 0.0f);
+  EXPECT_FALSE(seg._crack->Enabled());
+  EXPECT_FALSE(seg._crackMask->Enabled());
+  seg.SetBlendShape(1, 0.5f);
+  EXPECT_TRUE(seg._crack->Enabled());
+  EXPECT_TRUE(seg._crackMask->Enabled());
+  seg.SetBlendShape(1, 0.0f);
+  EXPECT_FALSE(seg._crack->Enabled());
+  // Opening through the crack's own routine shows the segments as their shapes open.
+  g.Tick(200);
+  for (const auto& s : c->cracks) {
+    bool open = false;
+    for (int k = 0; k < s->blendShapeCount; ++k) open = open || s->GetBlendShape(k) > 0.0f;
+    EXPECT_EQ(s->_crack->Enabled(), open);
+    EXPECT_EQ(s->_crackMask->Enabled(), open);
+  }
+  g.ExpectNoFailures();
+}
+
 TEST(CrackControl, LaysSegmentsEndToEndAlongTheLastCornerOfEach) {
   GameWorld g(Plain());
   CrackControl* c = TakeCrack({1, 0, 2}, {-1, 0, 0});
