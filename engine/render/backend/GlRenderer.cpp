@@ -115,6 +115,9 @@ struct MeshChunk {
 };
 constexpr std::size_t kChunkTriangles = 256;
 
+// Opaque triangles after which a software rasteriser is handed the frame so far (see Render).
+constexpr int kEarlyFlushTriangles = 1000;
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizeiptr vboBytes = 0, iboBytes = 0;
@@ -227,6 +230,9 @@ void Upload(GLenum target, GLsizeiptr& capacity, const void* data, GLsizeiptr by
 
 struct GlRenderer::Impl {
   bool initialized = false;
+  // A software rasteriser (no GPU) starts on a frame's draws only when they are handed over;
+  // see the early flush in Render.
+  bool softwareRaster = false;
   int width = 1, height = 1;
   GLuint target = 0;
   RenderStats stats;
@@ -980,6 +986,11 @@ bool GlRenderer::Init() {
     Log::Error("GlRenderer: no current OpenGL ES context");
     return false;
   }
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string rendererName = renderer ? renderer : "";
+  r.softwareRaster = rendererName.find("llvmpipe") != std::string::npos ||
+                     rendererName.find("softpipe") != std::string::npos ||
+                     rendererName.find("SwiftShader") != std::string::npos;
   using namespace shaders;
   bool ok = true;
   ok &= BuildProgram(r.mesh[0], "mesh", "", {kSceneCommon, kMeshVertex}, {kSceneFragment});
@@ -1357,10 +1368,21 @@ void GlRenderer::Render(const RenderList& list) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
+  // A software rasteriser's threads start on the frame only when it is flushed, and until the
+  // composite needs the result they would sit idle while this thread sets up every draw. Handing
+  // them the first big share of the opaque draws (the ground, mostly) lets them fill it while
+  // the rest is set up. Once only: each hand-over wakes all of them. A GPU needs no such help,
+  // and a tiled one would pay for the split.
+  const int mainPassStart = r.stats.triangles;
+  bool handedOver = !r.softwareRaster;
   for (const std::vector<DrawItem>* pass : {&r.opaque, &r.emissive})
     for (const DrawItem& it : *pass) {
       r.SetBlend(r.MaterialOf(it, list), false);
       r.DrawScene(it, list, false);
+      if (!handedOver && r.stats.triangles - mainPassStart >= kEarlyFlushTriangles) {
+        glFlush();
+        handedOver = true;
+      }
     }
   glDepthMask(GL_FALSE);
   for (const DrawItem& it : r.blended) {
