@@ -1,5 +1,6 @@
 // The OpenGL ES 3.0 renderer (also WebGL2): draws a RenderList into the current context's
-// framebuffer or a given framebuffer object, with a quarter-resolution glow and an SDF UI layer.
+// framebuffer or a given framebuffer object, with a soft glow (drawn at a quarter of the size,
+// blurred at an eighth) and an SDF UI layer.
 #pragma once
 #include <cstdint>
 #include <memory>
