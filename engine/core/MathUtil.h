@@ -20,6 +20,11 @@ glm::quat AngleAxis(float degrees, const glm::vec3& axis);
 // Normalised vector, or zero for a (near) zero vector.
 glm::vec3 SafeNormalize(const glm::vec3& v);
 float Clamp01(float v);
+// The largest scale along a transform's axes: what a bounding sphere's radius is multiplied by
+// to keep enclosing the transformed shape.
+inline float MaxAxisScale(const glm::mat3& basis) {
+  return glm::max(glm::length(basis[0]), glm::max(glm::length(basis[1]), glm::length(basis[2])));
+}
 float MoveTowardsAngle(float current, float target, float maxDelta);
 
 }  // namespace engine::math

@@ -13,6 +13,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
 #include "engine/render/Font.h"
 #include "engine/render/Image.h"
 #include "engine/render/backend/Frustum.h"
@@ -271,7 +272,7 @@ struct GlRenderer::Impl {
   static constexpr int kCoverTile = 64;  // pixels
   int tilesX = 0, tilesY = 0;
   std::vector<std::uint8_t> glowTiles;
-  int glowTiles0 = 0;                    // how many are marked
+  int glowTileCount = 0;                 // how many are marked
   glm::ivec4 haloPixels{0};              // x0, y0, x1, y1 (exclusive) the marked tiles span
   std::vector<glm::vec2> coverVerts;     // quads, 0..1 across the screen
   GLuint coverVao = 0, coverVbo = 0;
@@ -803,9 +804,13 @@ struct GlRenderer::Impl {
 
   // Marks the tiles the halo of the glowing draws can reach, and the glow texels the blur must
   // fill for them.
-  void MarkGlowTiles(const RenderList& list) {
+  void SizeTileGrid() {
     tilesX = (width + kCoverTile - 1) / kCoverTile;
     tilesY = (height + kCoverTile - 1) / kCoverTile;
+  }
+
+  void MarkGlowTiles(const RenderList& list) {
+    SizeTileGrid();
     glowTiles.assign(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY), 0);
     // The blur reaches 8 quarter-size texels (32 pixels); filtering adds a little.
     const float reach = 40.0f;
@@ -822,8 +827,8 @@ struct GlRenderer::Impl {
       if (x0 <= x1 && y0 <= y1) tiles = glm::ivec4(glm::min(glm::ivec2(tiles), glm::ivec2(x0, y0)),
                                                     glm::max(glm::ivec2(tiles.z, tiles.w), glm::ivec2(x1, y1)));
     }
-    glowTiles0 = 0;
-    for (std::uint8_t t : glowTiles) glowTiles0 += t;
+    glowTileCount = 0;
+    for (std::uint8_t t : glowTiles) glowTileCount += t;
     haloPixels = glm::ivec4(tiles.x * kCoverTile, tiles.y * kCoverTile, (tiles.z + 1) * kCoverTile,
                             (tiles.w + 1) * kCoverTile);
   }
@@ -897,8 +902,7 @@ struct GlRenderer::Impl {
   void Composite(const RenderList& list, bool withGlow) {
     const float vignetteAmount = std::clamp(list.glow.vignette, 0.0f, 1.0f);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    tilesX = (width + kCoverTile - 1) / kCoverTile;
-    tilesY = (height + kCoverTile - 1) / kCoverTile;
+    SizeTileGrid();
     const auto tileEdge = [](int t, int size) {
       return std::min(1.0f, static_cast<float>(t * kCoverTile) / static_cast<float>(size));
     };
@@ -1269,7 +1273,7 @@ void GlRenderer::Render(const RenderList& list) {
     if (!gm) continue;
     MeshPlacement& at = r.placements[i];
     const glm::mat3 basis(d.model);
-    at.scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
+    at.scale = math::MaxAxisScale(basis);
     at.centre = glm::vec3(d.model * glm::vec4(gm->boundsCenter, 1.0f));
     at.radius = gm->boundsRadius * at.scale;
     if (!r.frustum.Sees(at.centre, at.radius)) {
@@ -1350,7 +1354,7 @@ void GlRenderer::Render(const RenderList& list) {
   bool glowOn = list.glow.enabled && list.glow.intensity > 0.0f && !r.glowing.empty();
   if (glowOn) {
     r.MarkGlowTiles(list);
-    glowOn = r.glowTiles0 > 0;  // every glowing thing off screen
+    glowOn = r.glowTileCount > 0;  // every glowing thing off screen
   }
   if (glowOn) r.RenderGlow(list);
 

@@ -13,6 +13,7 @@
 #include "engine/render/components/Lighting.h"
 #include "engine/render/components/LineRenderer.h"
 #include "engine/core/Application.h"
+#include "engine/core/MathUtil.h"
 #include "engine/render/components/MeshRenderer.h"
 #include "engine/render/components/ParticleSystem.h"
 #include "engine/render/components/SkinnedMeshRenderer.h"
@@ -172,9 +173,7 @@ constexpr float kCoarserBelowPixels = 14.0f;
 float ScreenRadius(const BoundingBox& local, const glm::mat4& model, const RenderCamera& camera,
                    const glm::vec3& camPos, const glm::vec3& camForward) {
   const glm::vec3 centre(model * glm::vec4(local.Center(), 1.0f));
-  const glm::mat3 basis(model);
-  const float scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
-  const float radius = 0.5f * glm::length(local.Size()) * scale;
+  const float radius = 0.5f * glm::length(local.Size()) * math::MaxAxisScale(glm::mat3(model));
   const float depth = glm::dot(centre - camPos, camForward);
   if (depth <= radius) return 1e9f;
   return 0.5f * radius * std::abs(camera.proj[1][1]) / depth * static_cast<float>(Screen::Height());
