@@ -22,11 +22,12 @@
 
 #include "engine/assets/AssetText.h"
 #include "engine/core/Application.h"
+#include "engine/core/Clone.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/World.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace engine {
 namespace {
@@ -579,46 +580,12 @@ class AssetLoader {
   }
 
   // A copy of a prefab's template tree made of this load's objects (unborn in a scene, templates
-  // in a prefab), with fields copied through the registry and references inside the tree
-  // pointing at the copy. The world's own Instantiate would bring the copy to life at once.
+  // in a prefab). The world's own Instantiate would bring the copy to life at once.
   SceneObject* CloneTemplate(const SceneObject& source, Transform* parent, bool active, const std::string& path) {
-    CloneMap map;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    SceneObject* root = CloneObject(source, parent, active, map, pairs, path);
-    for (const auto& [from, to] : pairs)
-      if (const TypeInfo* info = TypeRegistry::Instance().Find(typeid(*from)))
-        reflect::CopyFields(*info, dynamic_cast<void*>(to), dynamic_cast<const void*>(from), map);
-    return root;
-  }
-
-  SceneObject* CloneObject(const SceneObject& src, Transform* parent, bool active, CloneMap& map,
-                           std::vector<std::pair<const Component*, Component*>>& pairs, const std::string& path) {
-    SceneObject* dst = NewObject(src.Name(), parent);
-    map.Add(&src, dst);
-    dst->SetTag(src.Tag());
-    dst->SetLayer(src.Layer());
-    if (!active) dst->SetActive(false);
-    const Transform& s = src.GetTransform();
-    Transform& t = dst->GetTransform();
-    t.SetLocalPosition(s.LocalPosition());
-    t.SetLocalRotation(s.LocalRotation());
-    t.SetLocalScale(s.LocalScale());
-    for (const auto& c : src.Components()) {
-      const TypeInfo* info = TypeRegistry::Instance().Find(typeid(*c));
-      if (!info || !info->create)
-        Fail(Member(path, "prefab"), "cannot copy a component of an unregistered type on '" + src.Name() + "'");
-      std::unique_ptr<Reflected> made = Create(*info, Member(path, "prefab"));
-      auto* copy = dynamic_cast<Component*>(made.get());
-      if (!copy) Fail(Member(path, "prefab"), "component type '" + info->name + "' did not create a component");
-      made.release();
-      copy->SetEnabled(c->Enabled());  // not yet created, so this only sets the flag
-      dst->AddComponent(std::unique_ptr<Component>(copy));
-      map.Add(c.get(), copy);
-      pairs.emplace_back(c.get(), copy);
-    }
-    for (Transform* child : s.Children())
-      CloneObject(child->Object(), &t, child->Object().ActiveSelf(), map, pairs, path);
-    return dst;
+    CloneOptions options;
+    options.newObject = [this](const std::string& name, Transform* under) { return NewObject(name, under); };
+    options.fail = [&path](const SceneObject&, const std::string& why) { Fail(Member(path, "prefab"), why); };
+    return CloneTree(source, parent, active, options);
   }
 
   // Loads another file named by this one (a prefab instance or an "asset:" reference).

@@ -35,6 +35,7 @@ class Component : public Object {
   void SetEnabled(bool on);
   bool IsActiveAndEnabled() const;
   bool Started() const { return started_; }
+  bool Destroyed() const { return destroyed_; }  // destroyed, its memory not yet freed
 
   template <class T>
   T* GetComponent() const;

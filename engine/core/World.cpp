@@ -18,11 +18,11 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/Clone.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/reflect/TypeRegistry.h"
 
 namespace engine {
 namespace {
@@ -210,68 +210,11 @@ void World::BringToLife(const std::vector<SceneObject*>& objects) {
 
 // ---- cloning ---------------------------------------------------------------------------------
 
-void World::CloneInto(const SceneObject& src, SceneObject& dst, CloneMap& map) {
-  map.Add(&src, &dst);
-  dst.tag_ = src.tag_;
-  dst.layer_ = src.layer_;
-  dst.activeSelf_ = src.activeSelf_;
-  dst.transform_.localPosition_ = src.transform_.localPosition_;
-  dst.transform_.localRotation_ = src.transform_.localRotation_;
-  dst.transform_.localScale_ = src.transform_.localScale_;
-  for (const auto& c : src.components_) {
-    if (c->destroyed_) continue;
-    const reflect::TypeInfo* info = reflect::TypeRegistry::Instance().Find(typeid(*c));
-    if (!info || !info->create) {
-      Log::Error("cannot clone component of unregistered type on '" + src.name_ + "'");
-      continue;
-    }
-    std::unique_ptr<Component> copy(dynamic_cast<Component*>(info->create()));
-    if (!copy) continue;
-    copy->enabled_ = c->enabled_;
-    Component* raw = copy.get();
-    raw->owner_ = &dst;
-    dst.components_.push_back(std::move(copy));
-    map.Add(c.get(), raw);
-  }
-  for (Transform* child : src.transform_.children_) {
-    SceneObject* cc = NewObject(child->Object().name_, &dst.transform_, false);
-    CloneInto(child->Object(), *cc, map);
-  }
-}
-
-namespace {
-void CopyFieldsTree(const SceneObject& src, SceneObject& dst, const CloneMap& map) {
-  size_t j = 0;
-  for (const auto& c : src.Components()) {
-    if (j >= dst.Components().size()) break;
-    Component* d = dst.Components()[j].get();
-    if (map.Find(c.get()) != d) continue;
-    ++j;
-    if (const reflect::TypeInfo* info = reflect::TypeRegistry::Instance().Find(typeid(*c)))
-      reflect::CopyFields(*info, dynamic_cast<void*>(d), dynamic_cast<const void*>(c.get()), map);
-  }
-  const auto& sc = src.GetTransform().Children();
-  const auto& dc = dst.GetTransform().Children();
-  for (size_t i = 0; i < sc.size() && i < dc.size(); ++i) CopyFieldsTree(sc[i]->Object(), dc[i]->Object(), map);
-}
-void RegisterTree(World& w, SceneObject& o, std::vector<SceneObject*>& all) {
-  all.push_back(&o);
-  for (Transform* t : o.GetTransform().Children()) RegisterTree(w, t->Object(), all);
-}
-}  // namespace
-
 SceneObject* World::Instantiate(const SceneObject& source, Transform* parent) {
-  SceneObject* root = NewObject(source.name_, parent, false);
-  CloneMap map;
-  CloneInto(source, *root, map);
-  CopyFieldsTree(source, *root, map);
-  std::vector<SceneObject*> all;
-  RegisterTree(*this, *root, all);
-  for (SceneObject* o : all)
-    for (auto& c : o->components_) {
-      c->creationOrder_ = nextCreationOrder_++;
-      components_.push_back(c.get());
-    }
+  CloneOptions options;
+  options.newObject = [this](const std::string& name, Transform* under) { return NewObject(name, under, false); };
+  options.fail = [](const SceneObject&, const std::string& why) { Log::Error(why); };
+  SceneObject* root = CloneTree(source, parent, source.ActiveSelf(), options);
   BringToLife({root});
   return root;
 }

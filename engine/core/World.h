@@ -29,20 +29,6 @@ class WorldSystem {
   virtual void OnObjectDestroyed(SceneObject&) {}
 };
 
-// Maps source objects to their clones while a tree is copied, so references inside the copied
-// tree point at the copy.
-class CloneMap {
- public:
-  void Add(const Object* from, Object* to) { map_[from] = to; }
-  Object* Find(const Object* from) const {
-    auto it = map_.find(from);
-    return it == map_.end() ? nullptr : it->second;
-  }
-
- private:
-  std::unordered_map<const Object*, Object*> map_;
-};
-
 class World {
  public:
   World();
@@ -129,7 +115,6 @@ class World {
   RoutineHandle StartRoutine(Component& owner, Routine r);
   void StopRoutine(RoutineHandle h);
   void StopRoutinesOf(const Component& owner);
-  void CloneInto(const SceneObject& src, SceneObject& dst, CloneMap& map);
 
  private:
   struct RoutineEntry {

@@ -1,7 +1,7 @@
 // Easing evaluation and names; registers the enum so components can keep an Ease field in data.
 #include "engine/tween/Ease.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/tween/EaseCurves.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // Type registry entries of the UI components, so layout files can describe them.
 #include "engine/ui/UiTypes.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/components/Camera.h"
 #include "engine/ui/AnimatedText.h"
 #include "engine/ui/Button.h"

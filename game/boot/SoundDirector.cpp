@@ -3,7 +3,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Delegate.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "game/core/GameManager.h"
 #include "game/ui/UIManager.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Delegate.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/GameManager.h"

@@ -2,7 +2,7 @@
 #include "game/core/GAInitializer.h"
 
 #include "engine/core/Application.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/services/Analytics.h"
 #include "game/core/SaveExtend.h"
 

@@ -1,7 +1,7 @@
 // State switching and the registry entries of the state types.
 #include "game/core/GameManager.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/RectTransform.h"
 #include "game/framework/DeviceInfo.h"
 #include "game/framework/Extend.h"

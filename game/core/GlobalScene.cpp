@@ -2,7 +2,7 @@
 #include "game/core/GlobalScene.h"
 
 #include "engine/audio/Audio.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/components/Signals.h"
 #include "engine/services/Haptics.h"
 #include "game/lava/RefCheck.h"

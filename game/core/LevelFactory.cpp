@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/core/Scene.h"
 
 Scene* LevelFactory::GetScene(int level) const {

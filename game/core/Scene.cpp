@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/obstacles/ColliderBase.h"
 
 void Scene::RegistCollider(ColliderBase* colliderBase) {

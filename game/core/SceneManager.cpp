@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/core/GlobalScene.h"
 #include "game/core/LevelFactory.h"
 #include "game/core/LevelManager.h"

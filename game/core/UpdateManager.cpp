@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/framework/Coroutine.h"
 
 namespace ORVEX::Manager {

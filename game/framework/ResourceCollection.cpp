@@ -2,7 +2,7 @@
 // wait, so the loader moves on one frame later and the resources' routines run side by side.
 #include "game/framework/ResourceCollection.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/framework/Coroutine.h"
 #include "game/framework/Extend.h"
 

@@ -2,7 +2,7 @@
 #include "game/lava/DrawLine.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
 #include "game/lava/LavaBehaviour.h"

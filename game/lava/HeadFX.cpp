@@ -2,7 +2,7 @@
 #include "game/lava/HeadFX.h"
 
 #include "engine/core/Delegate.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/core/GameManager.h"
 #include "game/lava/RefCheck.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/core/GameManager.h"
 #include "game/lava/RefCheck.h"
 #include "game/ui/panels/TipUI.h"

@@ -3,7 +3,7 @@
 
 #include "engine/core/MathUtil.h"
 #include "engine/physics/Physics.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/components/ParticleSystem.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/services/Haptics.h"

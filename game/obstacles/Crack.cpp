@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/lava/RefCheck.h"
 
 float Crack::GetBlendShape(int index) const {

@@ -2,7 +2,7 @@
 #include "game/obstacles/LavaObject.h"
 
 #include "engine/audio/Audio.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/framework/Extend.h"
 #include "game/lava/HeadFX.h"
 #include "game/lava/HeadNode.h"

@@ -1,7 +1,7 @@
 // The state trigger's reaction.
 #include "game/obstacles/SwtichState.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/core/GameManager.h"
 #include "game/framework/Extend.h"
 

@@ -2,7 +2,7 @@
 #include "game/obstacles/TrapObject.h"
 
 #include "engine/audio/Audio.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
 #include "game/lava/LavaBehaviour.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace ORVEX::UIFramework {
 

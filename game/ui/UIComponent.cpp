@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/framework/Extend.h"
 #include "game/ui/UI.h"
 #include "game/ui/UIControlAttribute.h"

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "engine/core/SceneObject.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace ORVEX::UIFramework {
 

@@ -1,7 +1,7 @@
 // Window data per live panel.
 #include "game/ui/UIDataManager.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/framework/Extend.h"
 
 namespace ORVEX::UIFramework {

@@ -1,7 +1,7 @@
 // Matching node names against the naming rules.
 #include "game/ui/UIRule.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace ORVEX::UIFramework {
 

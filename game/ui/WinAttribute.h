@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/ui/WinData.h"
 
 namespace ORVEX::UIFramework {

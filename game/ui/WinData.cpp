@@ -1,7 +1,7 @@
 // Window data records and the names of window enums and types.
 #include "game/ui/WinData.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace ORVEX::UIFramework {
 

@@ -1,7 +1,7 @@
 // Registration of the window enums, with the remark each member carries.
 #include "game/ui/WinEnum.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/ui/AttributeHelp.h"
 #include "game/ui/RemarkAttribute.h"
 #include "game/ui/WinType.h"

@@ -1,7 +1,7 @@
 // Material registration and copying.
 #include "engine/render/components/Material.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 // Renderer materials and registration of the abstract base.
 #include "engine/render/components/Renderer.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace engine {
 

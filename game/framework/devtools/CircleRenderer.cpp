@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 void CircleRenderer::OnCreate() { circleRenderer = GetComponent<engine::LineRenderer>(); }
 

@@ -2,7 +2,7 @@
 #include "game/framework/devtools/KeyboardManager.h"
 
 #include "engine/input/Input.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/core/GameManager.h"
 #include "game/core/MoneyManager.h"
 #include "game/framework/Extend.h"

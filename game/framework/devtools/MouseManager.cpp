@@ -3,7 +3,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/framework/Extend.h"
 
 namespace ORVEX::Manager {

@@ -6,7 +6,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/SceneObject.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 void SineWave::OnCreate() { line = GetComponent<engine::LineRenderer>(); }
 

@@ -6,7 +6,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/ui/coins/VeskTweenExtension.h"
 
 void CoinTween::OnCreate() {

@@ -4,7 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/framework/Extend.h"
 #include "game/ui/coins/CoinTween.h"
 

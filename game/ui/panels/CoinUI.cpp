@@ -3,7 +3,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/coins/CoinTweenPanel.h"
 

@@ -3,7 +3,7 @@
 
 #include "engine/core/Delegate.h"
 #include "engine/core/SceneObject.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/tween/FloatTweens.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/core/GameManager.h"

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace loadtest {
 

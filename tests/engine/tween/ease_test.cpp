@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/tween/Ease.h"
 
 using engine::Ease;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/components/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiLayout.h"

@@ -10,7 +10,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameState.h"
 #include "game/core/IUpdate.h"

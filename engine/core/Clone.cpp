@@ -1,85 +1,17 @@
-// The type registry and field copying for clones.
-#include "engine/reflect/TypeRegistry.h"
+// Cloning an object tree (see Clone.h).
+#include "engine/core/Clone.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Curve.h"
-#include "engine/core/World.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 
-namespace engine::reflect {
-
-const char* EnumInfo::NameOf(int v) const {
-  for (const auto& m : members)
-    if (m.second == v) return m.first.c_str();
-  return nullptr;
-}
-bool EnumInfo::ValueOf(std::string_view name, int& out) const {
-  for (const auto& m : members)
-    if (m.first == name) {
-      out = m.second;
-      return true;
-    }
-  return false;
-}
-
-TypeRegistry& TypeRegistry::Instance() {
-  static TypeRegistry r;
-  return r;
-}
-
-TypeInfo& TypeRegistry::Add(TypeInfo info) {
-  for (auto& t : types_)
-    if (t->type == info.type) {
-      *t = std::move(info);  // re-registration replaces (keeps the first position)
-      return *t;
-    }
-  types_.push_back(std::make_unique<TypeInfo>(std::move(info)));
-  order_.push_back(types_.back().get());
-  return *types_.back();
-}
-
-const TypeInfo* TypeRegistry::Find(std::type_index t) const {
-  for (const auto& ti : types_)
-    if (ti->type == t) return ti.get();
-  return nullptr;
-}
-const TypeInfo* TypeRegistry::FindByFullName(std::string_view n) const {
-  for (const TypeInfo* t : order_)
-    if (t->fullName == n) return t;
-  return nullptr;
-}
-const TypeInfo* TypeRegistry::FindByShortName(std::string_view n) const {
-  for (const TypeInfo* t : order_)
-    if (t->name == n) return t;
-  return nullptr;
-}
-const TypeInfo* TypeRegistry::FindByName(std::string_view n) const {
-  if (const TypeInfo* t = FindByFullName(n)) return t;
-  return FindByShortName(n);
-}
-
-const TypeInfo* TypeInfo::Base() const {
-  if (!base && baseType != std::type_index(typeid(void))) base = TypeRegistry::Instance().Find(baseType);
-  return base;
-}
-
-bool TypeInfo::IsA(const TypeInfo& other) const {
-  for (const TypeInfo* t = this; t; t = t->Base())
-    if (t == &other) return true;
-  return false;
-}
-
-void TypeInfo::AllFields(std::vector<const FieldInfo*>& out) const {
-  if (const TypeInfo* b = Base()) b->AllFields(out);
-  for (const auto& f : fields) out.push_back(&f);
-}
-
-const FieldInfo* TypeInfo::FindField(std::string_view n) const {
-  for (const TypeInfo* t = this; t; t = t->Base())
-    for (const auto& f : t->fields)
-      if (f.name == n) return &f;
-  return nullptr;
-}
+namespace engine {
+namespace reflect {
 
 namespace {
 Object* Remap(Object* o, const CloneMap& map) {
@@ -137,4 +69,65 @@ void CopyFields(const TypeInfo& info, void* dst, const void* src, const CloneMap
   }
 }
 
-}  // namespace engine::reflect
+
+}  // namespace reflect
+
+namespace {
+
+using ComponentPairs = std::vector<std::pair<const Component*, Component*>>;
+
+SceneObject* CopyObjects(const SceneObject& src, Transform* parent, bool active, const CloneOptions& options,
+                         CloneMap& map, ComponentPairs& pairs) {
+  SceneObject* dst = options.newObject(src.Name(), parent);
+  map.Add(&src, dst);
+  dst->SetTag(src.Tag());
+  dst->SetLayer(src.Layer());
+  if (!active) dst->SetActive(false);
+  const Transform& s = src.GetTransform();
+  Transform& t = dst->GetTransform();
+  t.SetLocalPosition(s.LocalPosition());
+  t.SetLocalRotation(s.LocalRotation());
+  t.SetLocalScale(s.LocalScale());
+  for (const auto& c : src.Components()) {
+    if (c->Destroyed()) continue;
+    const reflect::TypeInfo* info = reflect::TypeRegistry::Instance().Find(typeid(*c));
+    if (!info || !info->create) {
+      options.fail(src, "cannot copy a component of an unregistered type on '" + src.Name() + "'");
+      continue;
+    }
+    std::unique_ptr<Reflected> made;
+    try {
+      made.reset(info->create());
+    } catch (const std::exception& e) {
+      options.fail(src, "creating a " + info->name + " failed: " + e.what());
+      continue;
+    }
+    auto* copy = dynamic_cast<Component*>(made.get());
+    if (!copy) {
+      options.fail(src, "component type '" + info->name + "' did not create a component");
+      continue;
+    }
+    made.release();
+    copy->SetEnabled(c->Enabled());  // not yet created, so this only sets the flag
+    dst->AddComponent(std::unique_ptr<Component>(copy));
+    map.Add(c.get(), copy);
+    pairs.emplace_back(c.get(), copy);
+  }
+  for (Transform* child : s.Children())
+    CopyObjects(child->Object(), &t, child->Object().ActiveSelf(), options, map, pairs);
+  return dst;
+}
+
+}  // namespace
+
+SceneObject* CloneTree(const SceneObject& source, Transform* parent, bool rootActive, const CloneOptions& options) {
+  CloneMap map;
+  ComponentPairs pairs;
+  SceneObject* root = CopyObjects(source, parent, rootActive, options, map, pairs);
+  for (const auto& [from, to] : pairs)
+    if (const reflect::TypeInfo* info = reflect::TypeRegistry::Instance().Find(typeid(*from)))
+      reflect::CopyFields(*info, dynamic_cast<void*>(to), dynamic_cast<const void*>(from), map);
+  return root;
+}
+
+}  // namespace engine

@@ -2,10 +2,12 @@
 // type by full or short name, registration order, attributes on types and fields, and field
 // descriptors that the loaders and the cloner use to read scene data into objects.
 //
-// Register a type from its own .cpp file:
-//   EMBER_REFLECT(HeadNode, "HeadNode", engine::Component)
-//       .Field("moveSpeed", &HeadNode::moveSpeed)
-//       .Field("addValue", &HeadNode::addValue);
+// Register a type from its own .cpp file (see EMBER_REGISTER at the end):
+//   EMBER_REGISTER(HeadNode) {
+//     engine::reflect::Register<HeadNode, engine::Component>("HeadNode", "HeadNode")
+//         .Field("moveSpeed", &HeadNode::moveSpeed)
+//         .Field("addValue", &HeadNode::addValue);
+//   }
 #pragma once
 #include <functional>
 #include <memory>
@@ -23,8 +25,6 @@
 #include "engine/core/Object.h"
 
 namespace engine {
-class CloneMap;
-class SceneObject;
 class Curve;
 }  // namespace engine
 
@@ -132,10 +132,6 @@ class TypeRegistry {
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::vector<const TypeInfo*> order_;
 };
-
-// Copies every serialized field of `info` (bases included) from src to dst; references to
-// objects inside the copied tree are remapped through `map`.
-void CopyFields(const TypeInfo& info, void* dst, const void* src, const CloneMap& map);
 
 // ---- field type traits -----------------------------------------------------------------------
 
@@ -305,9 +301,7 @@ void FillFieldInfo(FieldInfo& fi, F C::*member) {
 #define EMBER_REFLECT_CONCAT2(a, b) a##b
 #define EMBER_REFLECT_CONCAT(a, b) EMBER_REFLECT_CONCAT2(a, b)
 // Registers a type at start-up from its own translation unit; the body after the macro chains
-// .Field(...) calls on `builder`. Example:
-//   EMBER_REGISTER(HeadNode) { engine::reflect::Register<HeadNode, engine::Component>("HeadNode", "HeadNode")
-//       .Field("moveSpeed", &HeadNode::moveSpeed); }
+// calls Register<T, Base>(...) and its .Field(...) calls (example at the top of this file).
 #define EMBER_REGISTER(Tag)                                                            \
   static void EMBER_REFLECT_CONCAT(ember_register_, Tag)();                            \
   namespace {                                                                          \
