@@ -7,6 +7,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/render/components/TimelinePlayer.h"
 #include "game/automation/LevelReport.h"
 #include "game/camera/CameraExtend.h"
@@ -244,6 +245,20 @@ TEST(Scenario, TheSettingsPauseAndResumePlayAndKeepTheMusicChoice) {
   EXPECT_EQ(SavedInt(r.DataDir(), "MusicEnable"), 0);
 }
 
+TEST(Scenario, ASettingReachesTheDiskInTheFrameItChangesWhileTheGameRuns) {
+  GameRun r;
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  r.Play("+0 tap Setting/SettingBtn");
+  r.Frames(30);  // the toggles have slid out
+  ASSERT_TRUE(r.Visible("Setting/SettingBtn/MusicBtn"));
+  r.Play("+0 tap Setting/SettingBtn/MusicBtn");
+  ASSERT_GT(r.Until([&] { return engine::Preferences::Instance().GetInt("MusicEnable", 1) == 0; }, 10), 0);
+  // Read from the file, not the store: the session is still running and has not saved on exit.
+  EXPECT_EQ(SavedInt(r.DataDir(), "MusicEnable"), 0);
+  r.ExpectNoErrors();
+}
+
 TEST(Scenario, WinningExplodesTheIslandPaysTheRewardAndQuittingKeepsTheProgress) {
   const std::filesystem::path data = TempDir("win");
   {
@@ -268,6 +283,10 @@ TEST(Scenario, WinningExplodesTheIslandPaysTheRewardAndQuittingKeepsTheProgress)
     r.Play("+0 tap Complete/CompleteBtn");
     ASSERT_GT(r.Until([&] { return LevelManager::Instance().Level() == 1; }, 6 * kFps), 0);
     EXPECT_EQ(MoneyManager::Instance().Money(), 50);
+    // Already on disk at the end of the frame that changed them, while the game still runs: a kill
+    // from here on keeps the win.
+    EXPECT_EQ(SavedInt(data, "Level"), 1);
+    EXPECT_EQ(SavedInt(data, "Money"), 50);
     r.Frames(2);
     EXPECT_EQ(r.State(), GameState::Ready);
     EXPECT_EQ(LevelName(), "Level02");
