@@ -12,7 +12,7 @@ using engine::Sound;
 // A frame with a few effects on the silent device: recording and mixing bookkeeping only.
 void BM_ServiceFrame(benchmark::State& state) {
   AudioService& audio = AudioService::Instance();
-  audio.ResetForTests();
+  audio.Reset();
   audio.Init(false);
   for (int i = 0; i < 600; ++i) {  // warm: the played log reaches its steady size
     audio.Play(Sound::Coin);
@@ -26,7 +26,7 @@ void BM_ServiceFrame(benchmark::State& state) {
     audio.Update();
   }
   EMBER_COUNT_ALLOCS_END(state);
-  audio.ResetForTests();
+  audio.Reset();
 }
 BENCHMARK(BM_ServiceFrame);
 

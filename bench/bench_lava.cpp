@@ -30,8 +30,8 @@ struct LavaRig {
   LavaBehaviour* behaviour = nullptr;
 
   LavaRig() {
-    engine::Input::ResetForTests();
-    engine::Preferences::Instance().ResetForTests();
+    engine::Input::Reset();
+    engine::Preferences::Instance().Reset();
     engine::Random::Seed(1);
     world.SetFixedFrameTime(1.0f / 60.0f);
     ORVEX::Manager::UpdateManager::Instance();

@@ -75,11 +75,11 @@ struct Hud {
       if (p > 0) panel->SetActive(false);
     }
     // A finger down on the gear, held for the whole run: hit-tested every frame.
-    Input::ResetForTests();
+    Input::Reset();
     Input::Push({InputEvent::Type::PointerDown, {1080 - 80, 1920 - 220}});
     for (int i = 0; i < 3; ++i) Frame();
   }
-  ~Hud() { Input::ResetForTests(); }
+  ~Hud() { Input::Reset(); }
   void Frame() {
     world.Tick(1.0f / 60.0f);
     ui::CollectDrawables(world, drawables);

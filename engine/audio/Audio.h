@@ -113,7 +113,7 @@ class AudioService {
   void ClearPlayed() { played_.clear(); }
 
   // Back to a fresh service: no device, music enabled, full volume, not paused, nothing played.
-  void ResetForTests();
+  void Reset();
 
   // Mix level of each sound before the master volume.
   static float BaseGain(Sound s);

@@ -132,7 +132,7 @@ void AudioService::RefreshMusic() {
   }
 }
 
-void AudioService::ResetForTests() {
+void AudioService::Reset() {
   Shutdown();
   played_.clear();
   startedThisFrame_.fill(false);

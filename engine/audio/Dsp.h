@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/MathUtil.h"
 
 namespace engine::dsp {
 
-inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kPi = math::kPiDouble;
 inline constexpr double kTwoPi = 2.0 * kPi;
 inline constexpr double kRate = kClipSampleRate;
 

@@ -6,6 +6,9 @@
 
 namespace engine::math {
 
+// Pi once for the engine and the game; synthesis works in double, geometry in float.
+inline constexpr double kPiDouble = 3.14159265358979323846;
+inline constexpr float kPi = static_cast<float>(kPiDouble);
 constexpr float kDegToRad = 0.017453292519943295f;
 constexpr float kRadToDeg = 57.29577951308232f;
 

@@ -230,14 +230,19 @@ void World::Destroy(SceneObject* obj, float delay) {
 
 void World::Destroy(Component* c) {
   if (!c || c->destroyed_) return;
-  StopRoutinesOf(*c);
-  if (c->enableCalled_) {
-    c->enableCalled_ = false;
-    Guard("disable hook", [&] { c->OnDisable(); });
-  }
-  c->destroyed_ = true;
-  if (c->created_) Guard("destroy hook", [&] { c->OnDestroy(); });
+  EndComponent(*c);
   componentsDirty_ = true;
+}
+
+void World::EndComponent(Component& c) {
+  // Its routines stop first, then disable and destroy hooks, so no hook sees a routine resume.
+  StopRoutinesOf(c);
+  if (c.enableCalled_) {
+    c.enableCalled_ = false;
+    Guard("disable hook", [&] { c.OnDisable(); });
+  }
+  c.destroyed_ = true;
+  if (c.created_) Guard("destroy hook", [&] { c.OnDestroy(); });
 }
 
 void World::DestroyImmediate(SceneObject* obj) {
@@ -250,16 +255,8 @@ void World::DestroyNow(SceneObject* obj) {
   // Children first; the tree leaves the hierarchy and every hook sees a consistent world.
   while (!obj->transform_.children_.empty()) DestroyNow(&obj->transform_.children_.back()->Object());
   for (auto& sys : systems_) sys->OnObjectDestroyed(*obj);
-  for (auto& c : obj->components_) {
-    if (c->destroyed_) continue;
-    StopRoutinesOf(*c);
-    if (c->enableCalled_) {
-      c->enableCalled_ = false;
-      Guard("disable hook", [&] { c->OnDisable(); });
-    }
-    c->destroyed_ = true;
-    if (c->created_) Guard("destroy hook", [&] { c->OnDestroy(); });
-  }
+  for (auto& c : obj->components_)
+    if (!c->destroyed_) EndComponent(*c);
   obj->transform_.DetachFromParent();
   roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end());
   destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), obj), destroyQueue_.end());

@@ -135,6 +135,7 @@ class World {
   void RunKeyEvents();
   void FlushDestroyed();
   void DestroyNow(SceneObject* obj);
+  void EndComponent(Component& c);  // stop routines, disable and destroy hooks
   bool StepRoutine(RoutineEntry& e);
   template <class F>
   void Guard(const char* what, F&& f);

@@ -149,7 +149,7 @@ void Input::BeginFrame(std::int64_t frame) {
   s.queue.clear();
 }
 
-void Input::ResetForTests() {
+void Input::Reset() {
   State& s = S();
   s = State{};
 }

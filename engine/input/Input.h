@@ -78,7 +78,8 @@ class Input {
   using Recorder = std::function<void(std::int64_t frame, const InputEvent&)>;
   static void SetRecorder(Recorder r);
 
-  static void ResetForTests();
+  // Back to a fresh state: no events, nothing held, no source or recorder (a new run or world).
+  static void Reset();
 };
 
 // Plays a script file: one event a line, "<frame> down|move|up <x> <y>", "<frame> tap <ui-path>",

@@ -352,6 +352,10 @@ bool Preferences::Open(const std::string& dir) {
 
 void Preferences::Close() {
   SaveIfDirty();
+  Forget();
+}
+
+void Preferences::Forget() {
   values_.clear();
   dir_.clear();
   path_.clear();
@@ -483,15 +487,9 @@ bool Preferences::SaveIfDirty() {
   return Save();
 }
 
-void Preferences::ResetForTests() {
+void Preferences::Reset() {
   savedHook_ = nullptr;
-  values_.clear();
-  dir_.clear();
-  path_.clear();
-  dirty_ = false;
-  fileSound_ = false;
-  saveFailed_ = false;
-  backupWarned_ = false;
+  Forget();
 }
 
 }  // namespace engine

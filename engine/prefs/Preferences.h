@@ -45,13 +45,14 @@ class Preferences {
   // persistent storage. Empty for none.
   void SetSavedHook(std::function<void()> hook) { savedHook_ = std::move(hook); }
 
-  // Drops every value and the file binding (test isolation).
-  void ResetForTests();
+  // Drops every value, the file binding and the saved hook without writing (a fresh store).
+  void Reset();
 
   static constexpr int kFormatVersion = 1;
 
  private:
   void MarkChanged();
+  void Forget();  // values and file binding gone, nothing written
 
   std::map<std::string, Value> values_;
   std::string dir_;

@@ -9,6 +9,8 @@
 #include <map>
 #include <utility>
 
+#include "engine/core/MathUtil.h"
+
 namespace engine::meshgen {
 
 // ---- parameters ----------------------------------------------------------------------------
@@ -70,7 +72,7 @@ std::vector<std::string> MeshParams::UnusedKeys() const {
 // ---- noise -----------------------------------------------------------------------------------
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+using math::kPi;
 constexpr float kTau = 2.0f * kPi;
 
 std::uint32_t Mix(std::uint32_t h) {

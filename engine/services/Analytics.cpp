@@ -102,7 +102,7 @@ void Analytics::WriteLine(const std::string& line) {
   }
 }
 
-void Analytics::ResetForTests() {
+void Analytics::Reset() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   lines_.clear();

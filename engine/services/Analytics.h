@@ -24,7 +24,7 @@ class Analytics {
   void Event(const std::string& name, const std::string& detail = "");
 
   // Closes the file and forgets every line and the sequence.
-  void ResetForTests();
+  void Reset();
   // Every line recorded this run, in order, without the newline.
   const std::vector<std::string>& Lines() const { return lines_; }
   const std::string& Path() const { return path_; }

@@ -132,7 +132,7 @@ void Haptics::Update(float unscaledDeltaSeconds) {
 
 void Haptics::SetDevice(std::function<void(int milliseconds)> vibrate) { device_ = std::move(vibrate); }
 
-void Haptics::ResetForTests() {
+void Haptics::Reset() {
   device_ = nullptr;
   events_.clear();
   continuousActive_ = false;

@@ -57,7 +57,8 @@ class Haptics {
   // request logs one info line ("haptics: LightImpact", "haptics: continuous 10s",
   // "haptics: stop") so headless runs show what would have vibrated.
   void SetDevice(std::function<void(int milliseconds)> vibrate);
-  void ResetForTests();
+  // Back to a fresh service: no device, nothing recorded, no vibration running.
+  void Reset();
 
  private:
   void Record(const Event& e);

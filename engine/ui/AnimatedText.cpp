@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/core/MathUtil.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Font.h"
@@ -15,7 +16,7 @@ namespace engine {
 namespace {
 [[maybe_unused]] const bool kTypesLinked = ui::detail::LinkTypes();
 
-constexpr float kPi = 3.14159265358979f;
+using math::kPi;
 
 // Reads a tag at text[i] == '<': "<name>", "</name>" or "<name=value>". False when it is not one.
 bool ReadTag(std::string_view text, size_t i, size_t& end, std::string_view& name, bool& closing) {

@@ -29,14 +29,6 @@ std::vector<Canvas*>& CanvasScratch() {
   static std::vector<Canvas*> v;
   return v;
 }
-
-void LocalCorners(const UiRect& r, glm::vec4 out[4]) {
-  const glm::vec2 a = r.min, b = r.Max();
-  out[0] = {a.x, a.y, 0.0f, 1.0f};
-  out[1] = {a.x, b.y, 0.0f, 1.0f};
-  out[2] = {b.x, b.y, 0.0f, 1.0f};
-  out[3] = {b.x, a.y, 0.0f, 1.0f};
-}
 }  // namespace
 
 namespace ui {
@@ -54,22 +46,15 @@ RaycastHit RaycastLaidOut(World& world, const glm::vec2& px) {
   // Walking in draw order and keeping the last hit finds the top-most target in one pass.
   for (size_t ci = 0; ci < canvases.size(); ++ci) {
     Canvas& canvas = *canvases[ci];
-    const bool screen = canvas.IsScreenSpace();
-    const float sf = canvas.ScaleFactor();
-    const glm::vec2 half = 0.5f * glm::vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
-    const glm::mat4 rootWorld = canvas.GetTransform().LocalToWorld();
+    const detail::CanvasScreenMapping toScreen(canvas);
     detail::WalkCanvas(canvas, [&](const detail::WalkNode& n) {
       if (!n.rect || !n.raycastable || !(n.kinds & detail::kGraphic)) return;
       for (const auto& comp : n.transform->Object().Components()) {
         if (!(detail::KindsOf(*comp) & detail::kGraphic)) continue;
         auto* g = static_cast<Graphic*>(comp.get());
         if (!g->raycastTarget || !g->Enabled() || !g->IsActiveAndEnabled()) continue;
-        glm::vec4 lc[4];
-        LocalCorners(n.r, lc);
         glm::vec2 q[4];
-        for (int i = 0; i < 4; ++i)
-          q[i] = screen ? glm::vec2(n.toCanvas * lc[i]) * sf + half  // Canvas::CanvasToScreen
-                        : canvas.WorldToScreen(glm::vec3(rootWorld * (n.toCanvas * lc[i])));
+        toScreen.Corners(n, q);
         if (PointInQuad(q, px)) hit = RaycastHit{g, &canvas};
       }
     });

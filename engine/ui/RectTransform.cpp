@@ -122,38 +122,28 @@ void RectTransform::SetAnchors(const glm::vec2& min, const glm::vec2& max) {
   anchorMax = max;
 }
 
-namespace {
-void LocalCorners(const UiRect& r, glm::vec3 out[4]) {
-  const glm::vec2 a = r.min, b = r.Max();
-  out[0] = {a.x, a.y, 0.0f};
-  out[1] = {a.x, b.y, 0.0f};
-  out[2] = {b.x, b.y, 0.0f};
-  out[3] = {b.x, a.y, 0.0f};
-}
-}  // namespace
-
 void RectTransform::GetWorldCorners(glm::vec3 out[4]) {
   SyncChain();
-  glm::vec3 local[4];
-  LocalCorners(Rect(), local);
+  glm::vec4 local[4];
+  Rect().Corners(local);
   const glm::mat4 m = GetTransform().LocalToWorld();
-  for (int i = 0; i < 4; ++i) out[i] = glm::vec3(m * glm::vec4(local[i], 1.0f));
+  for (int i = 0; i < 4; ++i) out[i] = glm::vec3(m * local[i]);
 }
 
 void RectTransform::GetScreenCorners(glm::vec2 out[4]) {
   SyncChain();
-  glm::vec3 local[4];
-  LocalCorners(Rect(), local);
+  glm::vec4 local[4];
+  Rect().Corners(local);
   Canvas* canvas = GetCanvas();
   if (canvas && canvas->IsScreenSpace()) {
     canvas->UpdateRoot();
     const glm::mat4 m = canvas->NodeToCanvas(GetTransform());
-    for (int i = 0; i < 4; ++i) out[i] = canvas->CanvasToScreen(glm::vec2(m * glm::vec4(local[i], 1.0f)));
+    for (int i = 0; i < 4; ++i) out[i] = canvas->CanvasToScreen(glm::vec2(m * local[i]));
     return;
   }
   const glm::mat4 m = GetTransform().LocalToWorld();
   for (int i = 0; i < 4; ++i) {
-    const glm::vec3 w(m * glm::vec4(local[i], 1.0f));
+    const glm::vec3 w(m * local[i]);
     out[i] = canvas ? canvas->WorldToScreen(w) : glm::vec2(w);
   }
 }

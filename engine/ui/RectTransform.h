@@ -23,6 +23,14 @@ struct UiRect {
   bool Contains(const glm::vec2& p) const {
     return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
   }
+  // The corners as points (w = 1): lower left, upper left, upper right, lower right.
+  void Corners(glm::vec4 out[4]) const {
+    const glm::vec2 a = min, b = Max();
+    out[0] = {a.x, a.y, 0.0f, 1.0f};
+    out[1] = {a.x, b.y, 0.0f, 1.0f};
+    out[2] = {b.x, b.y, 0.0f, 1.0f};
+    out[3] = {b.x, a.y, 0.0f, 1.0f};
+  }
 };
 
 class RectTransform : public Component {

@@ -31,14 +31,6 @@ struct CanvasList {
   CanvasList& operator=(const CanvasList&) = delete;
 };
 
-void LocalCorners(const UiRect& r, glm::vec4 out[4]) {
-  const glm::vec2 a = r.min, b = r.Max();
-  out[0] = {a.x, a.y, 0.0f, 1.0f};
-  out[1] = {a.x, b.y, 0.0f, 1.0f};
-  out[2] = {b.x, b.y, 0.0f, 1.0f};
-  out[3] = {b.x, a.y, 0.0f, 1.0f};
-}
-
 template <class Fn>
 void VisitDrawables(World& world, Fn&& fn) {
   Layout(world);
@@ -47,10 +39,7 @@ void VisitDrawables(World& world, Fn&& fn) {
   int order = 0;
   for (size_t ci = 0; ci < canvases.list.size(); ++ci) {
     Canvas& canvas = *canvases.list[ci];
-    const bool screen = canvas.IsScreenSpace();
-    const float sf = canvas.ScaleFactor();
-    const glm::vec2 half = 0.5f * glm::vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
-    const glm::mat4 rootWorld = canvas.GetTransform().LocalToWorld();
+    const detail::CanvasScreenMapping toScreen(canvas);
     detail::WalkCanvas(canvas, [&](const detail::WalkNode& n) {
       if (!n.rect || !(n.kinds & detail::kGraphic)) return;
       const SceneObject& obj = n.transform->Object();
@@ -65,22 +54,14 @@ void VisitDrawables(World& world, Fn&& fn) {
         d.color = g->DrawColor();
         d.color.a *= n.alpha;
         if (!(d.color.a > 0.0f)) continue;
-        glm::vec4 lc[4];
-        LocalCorners(n.r, lc);
-        for (int i = 0; i < 4; ++i) {
-          if (screen) {
-            d.corners[i] = glm::vec2(n.toCanvas * lc[i]) * sf + half;  // Canvas::CanvasToScreen
-          } else {
-            d.corners[i] = canvas.WorldToScreen(glm::vec3(rootWorld * (n.toCanvas * lc[i])));
-          }
-        }
+        toScreen.Corners(n, d.corners);
         const glm::vec2 across = d.corners[3] - d.corners[0];
         const glm::vec2 up = d.corners[1] - d.corners[0];
         d.center = 0.25f * (d.corners[0] + d.corners[1] + d.corners[2] + d.corners[3]);
         d.size = {glm::length(across), glm::length(up)};
         d.rotationDeg = d.size.x > 0 ? std::atan2(across.y, across.x) * math::kRadToDeg : 0.0f;
-        if (screen)
-          d.pixelScale = sf * glm::length(glm::vec3(n.toCanvas[1]));
+        if (toScreen.ScreenSpace())
+          d.pixelScale = toScreen.Scale() * glm::length(glm::vec3(n.toCanvas[1]));
         else
           d.pixelScale = n.r.size.y > 0 ? d.size.y / n.r.size.y : n.r.size.x > 0 ? d.size.x / n.r.size.x : 1.0f;
         d.sortingOrder = canvas.sortingOrder;

@@ -3,6 +3,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -19,6 +20,36 @@ struct WalkNode {
   bool raycastable = true;        // no canvas group above turns hits off
   bool interactable = true;       // no canvas group above turns interaction off
   std::uint16_t kinds = 0;        // UiKind roles of the node's components together
+};
+
+// Where one canvas puts the points of its nodes on the screen (fixed for one walk of it).
+class CanvasScreenMapping {
+ public:
+  explicit CanvasScreenMapping(Canvas& canvas)
+      : canvas_(&canvas),
+        screen_(canvas.IsScreenSpace()),
+        scale_(canvas.ScaleFactor()),
+        half_(0.5f * glm::vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()))),
+        rootWorld_(canvas.GetTransform().LocalToWorld()) {}
+
+  bool ScreenSpace() const { return screen_; }
+  float Scale() const { return scale_; }  // screen pixels per reference pixel (screen space)
+
+  // The node's rect corners in screen pixels, in UiRect::Corners order.
+  void Corners(const WalkNode& n, glm::vec2 out[4]) const {
+    glm::vec4 local[4];
+    n.r.Corners(local);
+    for (int i = 0; i < 4; ++i)
+      out[i] = screen_ ? glm::vec2(n.toCanvas * local[i]) * scale_ + half_  // Canvas::CanvasToScreen
+                       : canvas_->WorldToScreen(glm::vec3(rootWorld_ * (n.toCanvas * local[i])));
+  }
+
+ private:
+  Canvas* canvas_;
+  bool screen_;
+  float scale_;
+  glm::vec2 half_;
+  glm::mat4 rootWorld_;
 };
 
 // Fills rect, kinds and the canvas-group effects of `n` from its object's components.

@@ -33,7 +33,7 @@ GameSession::~GameSession() {
   bot_.reset();
   report_.reset();
   world_.reset();
-  engine::Input::ResetForTests();
+  engine::Input::Reset();
   if (terminal_) engine::Log::RemoveSink(terminal_.get());
   if (file_) engine::Log::RemoveSink(file_.get());
 }
@@ -45,7 +45,7 @@ bool GameSession::Start(std::string& error) {
   // A run starts from nothing: log lines count this run's frames, and the analytics service
   // writes into this run's data directory (several sessions may run in one process).
   engine::Log::SetFrame(0);
-  engine::Analytics::Instance().ResetForTests();
+  engine::Analytics::Instance().Reset();
   if (options_.terminalLog) {
     terminal_ = std::make_unique<engine::TerminalSink>(isatty(1) != 0);
     engine::Log::AddSink(terminal_.get());

@@ -21,9 +21,9 @@ inline std::string SourceAssets() { return std::string(EMBER_SOURCE_DIR) + "/Ass
 // Input, preferences (unless kept, as for a restart), haptics, the random seed, the time scale and
 // the Assets folder as a fresh run of the game finds them.
 inline void ResetRunState(bool keepPreferences = false) {
-  engine::Input::ResetForTests();
-  if (!keepPreferences) engine::Preferences::Instance().ResetForTests();
-  engine::Haptics::Instance().ResetForTests();
+  engine::Input::Reset();
+  if (!keepPreferences) engine::Preferences::Instance().Reset();
+  engine::Haptics::Instance().Reset();
   engine::Random::Seed(1234);
   engine::Time::SetTimeScale(1.0f);
   engine::Assets::Instance().SetRoot(SourceAssets());

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/MathUtil.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -13,7 +14,7 @@ void CircleRenderer::DrawCircle(int steps, float radius) {
   if (!line) return;
   line->SetPositionCount(steps);
   for (int i = 0; i < steps; ++i) {
-    const float angle = static_cast<float>(i) / static_cast<float>(steps) * 2.0f * 3.1415927f;
+    const float angle = static_cast<float>(i) / static_cast<float>(steps) * 2.0f * engine::math::kPi;
     line->SetPosition(i, {std::cos(angle) * radius, std::sin(angle) * radius, 0.0f});
   }
 }

@@ -47,8 +47,8 @@ class RecordingDevice final : public AudioDevice {
 
 class AudioServiceTest : public ::testing::Test {
  protected:
-  void SetUp() override { audio.ResetForTests(); }
-  void TearDown() override { audio.ResetForTests(); }
+  void SetUp() override { audio.Reset(); }
+  void TearDown() override { audio.Reset(); }
 
   void InitRecording() { audio.InitWithDevice(std::make_unique<RecordingDevice>(calls)); }
 

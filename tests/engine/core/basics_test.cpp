@@ -114,7 +114,7 @@ TEST(Log, SinksKeepOrTranslateColourTags) {
 }
 
 TEST(Input, PressAndReleaseInOneFrameAreBothSeen) {
-  Input::ResetForTests();
+  Input::Reset();
   Input::Push({InputEvent::Type::PointerDown, {10, 20}, keys::Unknown});
   Input::Push({InputEvent::Type::PointerUp, {12, 20}, keys::Unknown});
   Input::BeginFrame(1);
@@ -124,7 +124,7 @@ TEST(Input, PressAndReleaseInOneFrameAreBothSeen) {
   EXPECT_EQ(Input::MousePosition().x, 12.0f);
   Input::BeginFrame(2);
   EXPECT_FALSE(Input::GetMouseButtonDown(0));
-  Input::ResetForTests();
+  Input::Reset();
 }
 
 TEST(ScriptPlayer, BadLinesNameTheFileLineAndExpectation) {
@@ -152,7 +152,7 @@ TEST(ScriptPlayer, BadLinesNameTheFileLineAndExpectation) {
 }
 
 TEST(ScriptPlayer, TapsGoDownAtTheNodeAndUpNextFrame) {
-  Input::ResetForTests();
+  Input::Reset();
   ScriptPlayer p;
   std::string err;
   ASSERT_TRUE(p.Parse("2 tap Play/TapText\n", "s", err));
@@ -169,5 +169,5 @@ TEST(ScriptPlayer, TapsGoDownAtTheNodeAndUpNextFrame) {
   Input::BeginFrame(3);
   EXPECT_TRUE(Input::GetMouseButtonUp(0));
   EXPECT_TRUE(p.Finished(3));
-  Input::ResetForTests();
+  Input::Reset();
 }

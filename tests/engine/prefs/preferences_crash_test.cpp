@@ -67,7 +67,7 @@ class WarningToPipe : public engine::LogSink {
 
 [[noreturn]] void RunWriter(const std::string& dir, int fd) {
   Preferences& prefs = Preferences::Instance();
-  prefs.ResetForTests();
+  prefs.Reset();
   WarningToPipe sink(fd);
   engine::Log::AddSink(&sink);
   if (!prefs.Open(dir)) {
@@ -96,12 +96,12 @@ TEST(PreferencesCrashTest, KillingAWriterAtAnyMomentLeavesASoundFile) {
   TempDir dir;
   const std::string mainFile = dir.File("prefs.json");
   Preferences& prefs = Preferences::Instance();
-  prefs.ResetForTests();
+  prefs.Reset();
   ASSERT_TRUE(prefs.Open(dir.Path()));
   prefs.SetInt("Counter", 0);
   prefs.SetString("Label", LabelFor(0));
   ASSERT_TRUE(prefs.Save());
-  prefs.ResetForTests();
+  prefs.Reset();
 
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
@@ -149,7 +149,7 @@ TEST(PreferencesCrashTest, KillingAWriterAtAnyMomentLeavesASoundFile) {
     ASSERT_TRUE(prefs.Open(dir.Path()));
     const std::int32_t value = prefs.GetInt("Counter", -1);
     const std::string label = prefs.GetString("Label");
-    prefs.ResetForTests();
+    prefs.Reset();
     ASSERT_EQ(log.Count(engine::LogLevel::Warn, ""), 0) << log.Entries().front().text;
     ASSERT_TRUE(value == confirmed || value == confirmed + 1)
         << "file holds " << value << ", last confirmed save was " << confirmed;

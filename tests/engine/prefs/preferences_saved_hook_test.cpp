@@ -18,14 +18,14 @@ using test_support::TempDir;
 class PreferencesSavedHookTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    prefs.ResetForTests();
+    prefs.Reset();
     prefs.SetSavedHook([this] {
       ++calls;
       // The file on disk is already the new one when the hook runs.
       seenLevel = nlohmann::json::parse(ReadFile(dir.File("prefs.json")))["values"]["Level"]["int"];
     });
   }
-  void TearDown() override { prefs.ResetForTests(); }
+  void TearDown() override { prefs.Reset(); }
 
   Preferences& prefs = Preferences::Instance();
   TempDir dir;
@@ -66,7 +66,7 @@ TEST_F(PreferencesSavedHookTest, DoesNotRunWithoutAFileOrWhenTheWriteFails) {
 }
 
 TEST_F(PreferencesSavedHookTest, ResetForTestsDropsTheHook) {
-  prefs.ResetForTests();
+  prefs.Reset();
   ASSERT_TRUE(prefs.Open(dir.Path()));
   prefs.SetInt("Level", 3);
   ASSERT_TRUE(prefs.Save());

@@ -26,8 +26,8 @@ int Warnings(const CaptureSink& log) { return log.Count(LogLevel::Warn, ""); }
 
 class PreferencesTest : public ::testing::Test {
  protected:
-  void SetUp() override { prefs.ResetForTests(); }
-  void TearDown() override { prefs.ResetForTests(); }
+  void SetUp() override { prefs.Reset(); }
+  void TearDown() override { prefs.Reset(); }
 
   std::string Main() const { return dir.File("prefs.json"); }
   std::string Bak() const { return dir.File("prefs.json.bak"); }
@@ -40,7 +40,7 @@ class PreferencesTest : public ::testing::Test {
     prefs.SetString("Name", "kept");
     ASSERT_TRUE(prefs.Save());
     ASSERT_TRUE(prefs.Save());
-    prefs.ResetForTests();
+    prefs.Reset();
     ASSERT_TRUE(Exists(Bak()));
   }
 
@@ -67,7 +67,7 @@ TEST_F(PreferencesTest, ValuesSurviveASaveAndReloadWithTheirTypes) {
   EXPECT_TRUE(doc["values"]["Vol"]["float"].is_number_float());
   EXPECT_EQ(doc["values"]["Name"]["string"], tricky);
 
-  prefs.ResetForTests();
+  prefs.Reset();
   ASSERT_TRUE(prefs.Open(dir.Path()));
   EXPECT_EQ(prefs.GetInt("Level"), 3);
   EXPECT_EQ(prefs.GetInt("Min"), std::numeric_limits<std::int32_t>::min());
@@ -125,7 +125,7 @@ TEST_F(PreferencesTest, SaveIfDirtyWritesOnlyAfterAChange) {
   EXPECT_TRUE(prefs.Dirty());
   EXPECT_FALSE(prefs.HasKey("A"));
   ASSERT_TRUE(prefs.SaveIfDirty());
-  prefs.ResetForTests();
+  prefs.Reset();
   ASSERT_TRUE(prefs.Open(dir.Path() + "/nested/folder"));
   EXPECT_FALSE(prefs.HasKey("A"));
   EXPECT_FALSE(prefs.HasKey("B"));
@@ -214,13 +214,13 @@ TEST_F(PreferencesTest, DamagedFileIsKeptAsideAndTheBackupUsed) {
     // The restored values become the main file again, and the kept-aside copy is untouched.
     EXPECT_TRUE(prefs.Dirty());
     ASSERT_TRUE(prefs.SaveIfDirty());
-    prefs.ResetForTests();
+    prefs.Reset();
     log.Clear();
     ASSERT_TRUE(prefs.Open(dir.Path()));
     EXPECT_EQ(prefs.GetInt("Level"), 7);
     EXPECT_EQ(Warnings(log), 0);
     EXPECT_EQ(ReadFile(Corrupt()), bad.content);
-    prefs.ResetForTests();
+    prefs.Reset();
   }
 }
 
@@ -237,7 +237,7 @@ TEST_F(PreferencesTest, DamagedFileWithoutASoundBackupStartsFromDefaults) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    prefs.ResetForTests();
+    prefs.Reset();
     std::filesystem::remove(Corrupt());
     std::filesystem::remove(Bak());
     WriteFile(Main(), "{{{");
@@ -258,7 +258,7 @@ TEST_F(PreferencesTest, EveryTruncationOfARealFileIsDetected) {
   prefs.SetFloat("Vol", 0.75f);
   prefs.SetString("Name", "ember");
   ASSERT_TRUE(prefs.Save());
-  prefs.ResetForTests();
+  prefs.Reset();
   const std::string full = ReadFile(Main());
   const std::size_t end = full.rfind('}');
   ASSERT_NE(end, std::string::npos);
@@ -273,7 +273,7 @@ TEST_F(PreferencesTest, EveryTruncationOfARealFileIsDetected) {
     const std::string& w = log.Entries().back().text;
     EXPECT_TRUE(w.find("truncated") != std::string::npos || w.find("empty") != std::string::npos) << w;
     EXPECT_EQ(ReadFile(Corrupt()), full.substr(0, cut));
-    prefs.ResetForTests();
+    prefs.Reset();
   }
 }
 
@@ -373,7 +373,7 @@ TEST_F(PreferencesTest, UnstorableValuesDoNotSpoilTheFile) {
   EXPECT_FALSE(prefs.HasKey("Inf"));
   prefs.SetString("Name", "a\xFF" "b");  // not UTF-8
   ASSERT_TRUE(prefs.Save());
-  prefs.ResetForTests();
+  prefs.Reset();
   log.Clear();
   ASSERT_TRUE(prefs.Open(dir.Path()));
   EXPECT_EQ(Warnings(log), 0);

@@ -21,8 +21,8 @@ using test_support::WriteFile;
 
 class AnalyticsTest : public ::testing::Test {
  protected:
-  void SetUp() override { analytics.ResetForTests(); }
-  void TearDown() override { analytics.ResetForTests(); }
+  void SetUp() override { analytics.Reset(); }
+  void TearDown() override { analytics.Reset(); }
   Analytics& analytics = Analytics::Instance();
   TempDir dir;
 };
@@ -86,7 +86,7 @@ TEST_F(AnalyticsTest, InvalidUtf8IsReplacedRatherThanLost) {
 
 TEST_F(AnalyticsTest, RunsAppendAndIdenticalRunsWriteIdenticalFiles) {
   auto run = [&](const std::string& folder) {
-    analytics.ResetForTests();
+    analytics.Reset();
     analytics.SetCustomDimension01("returning");
     analytics.Initialize(folder);
     analytics.Event("level_start", "1");
@@ -140,7 +140,7 @@ TEST_F(AnalyticsTest, SecondInitializeIsIgnored) {
 TEST(AnalyticsNoDataDir, KeepsEventsInMemoryOnly) {
   namespace fs = std::filesystem;
   Analytics& analytics = Analytics::Instance();
-  analytics.ResetForTests();
+  analytics.Reset();
   TempDir cwd;
   const fs::path before = fs::current_path();
   fs::current_path(cwd.Path());
@@ -151,5 +151,5 @@ TEST(AnalyticsNoDataDir, KeepsEventsInMemoryOnly) {
   ASSERT_EQ(analytics.Lines().size(), 2u);
   EXPECT_EQ(analytics.Lines()[1], R"({"event":"custom_dimension_01","value":"new_user_tag","seq":2})");
   EXPECT_TRUE(fs::is_empty(cwd.Path()));
-  analytics.ResetForTests();
+  analytics.Reset();
 }

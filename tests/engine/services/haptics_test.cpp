@@ -29,12 +29,12 @@ constexpr HapticPattern kAllPatterns[] = {
 class HapticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Preferences::Instance().ResetForTests();
-    haptics.ResetForTests();
+    Preferences::Instance().Reset();
+    haptics.Reset();
   }
   void TearDown() override {
-    haptics.ResetForTests();
-    Preferences::Instance().ResetForTests();
+    haptics.Reset();
+    Preferences::Instance().Reset();
   }
   void UseDevice() {
     haptics.SetDevice([this](int ms) { vibrations.push_back(ms); });
@@ -61,7 +61,7 @@ TEST_F(HapticsTest, EnabledFollowsTheSavedKey) {
     SCOPED_TRACE(c.name);
     test_support::TempDir dir;
     test_support::WriteFile(dir.File("prefs.json"), std::string(R"({"format": 1, "values": )") + c.values + "}");
-    Preferences::Instance().ResetForTests();
+    Preferences::Instance().Reset();
     ASSERT_TRUE(Preferences::Instance().Open(dir.Path()));
     EXPECT_EQ(haptics.Enabled(), c.enabled);
   }
@@ -75,7 +75,7 @@ TEST_F(HapticsTest, SetEnabledIsSavedForTheNextRun) {
   EXPECT_FALSE(haptics.Enabled());
   EXPECT_EQ(prefs.GetInt("VibratorEnable", -1), 0);
   ASSERT_TRUE(prefs.SaveIfDirty());
-  prefs.ResetForTests();
+  prefs.Reset();
   ASSERT_TRUE(prefs.Open(dir.Path()));
   EXPECT_FALSE(haptics.Enabled());
   haptics.SetEnabled(true);
@@ -125,7 +125,7 @@ TEST_F(HapticsTest, WithoutADeviceEachRequestLogsOneLine) {
 TEST_F(HapticsTest, SwitchedOffRequestsAreRecordedButNeitherVibrateNorLog) {
   for (bool withDevice : {true, false}) {
     SCOPED_TRACE(withDevice ? "device" : "no device");
-    haptics.ResetForTests();
+    haptics.Reset();
     vibrations.clear();
     if (withDevice) UseDevice();
     haptics.SetEnabled(false);

@@ -6,13 +6,13 @@ namespace uitest {
 using namespace engine;
 
 UiTest::UiTest() {
-  Input::ResetForTests();
+  Input::Reset();
   Screen::SetSize(1080, 1920);
   world.SetFixedFrameTime(1.0f / 60.0f);
 }
 
 UiTest::~UiTest() {
-  Input::ResetForTests();
+  Input::Reset();
   Screen::SetSize(540, 960);
 }
 

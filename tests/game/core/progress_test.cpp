@@ -18,10 +18,10 @@ namespace {
 class ProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Preferences::Instance().ResetForTests();
+    engine::Preferences::Instance().Reset();
     world.SetFixedFrameTime(1.0f / 60.0f);
   }
-  void TearDown() override { engine::Preferences::Instance().ResetForTests(); }
+  void TearDown() override { engine::Preferences::Instance().Reset(); }
   engine::World world;
 };
 
@@ -86,7 +86,7 @@ TEST_F(ProgressTest, BalanceNeverGoesBelowZero) {
   const Case cases[] = {{30, -50, 0}, {30, 20, 50}, {30, -30, 0}, {0, 1000, 1000}, {2147483600, 1000, 2147483647}};
   for (const Case& c : cases) {
     engine::World w;  // fresh managers for each row
-    engine::Preferences::Instance().ResetForTests();
+    engine::Preferences::Instance().Reset();
     engine::Preferences::Instance().SetInt("Money", c.start);
     Listener l{"Money"};
     MoneyManager& mm = MoneyManager::Instance();

@@ -151,7 +151,7 @@ class ScreenShotTest : public ::testing::Test {
   void SetUp() override {
     root = std::filesystem::temp_directory_path() / ("ember_shots_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
-    engine::Input::ResetForTests();
+    engine::Input::Reset();
     engine::Random::Seed(42);
     engine::Time::SetTimeScale(1.0f);
     engine::Screen::SetSize(1080, 1920);

@@ -59,15 +59,15 @@ class AnalyticsStart : public ::testing::Test {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     engine::Application::SetPersistentDataPath(dir.string());
-    engine::Preferences::Instance().ResetForTests();
+    engine::Preferences::Instance().Reset();
   }
   void TearDown() override {
-    engine::Analytics::Instance().ResetForTests();
+    engine::Analytics::Instance().Reset();
     std::filesystem::remove_all(dir);
   }
   // One start of the game on this device.
   int Start() {
-    engine::Analytics::Instance().ResetForTests();
+    engine::Analytics::Instance().Reset();
     engine::World world;
     world.CreateObject("GA")->AddComponent<GAInitializer>();
     world.Tick(1.0f / 60.0f);
@@ -109,8 +109,8 @@ TEST(EnvironmentManager, KeepsItsObjectAndChildrenAcrossSceneLoads) {
 TEST(StartUp, AMainSceneBuildsItsPanelsUnderTheRootAndTheCoinsDrawLast) {
   engine::World world;
   engine::CaptureSink log;
-  engine::Input::ResetForTests();
-  engine::Preferences::Instance().ResetForTests();
+  engine::Input::Reset();
+  engine::Preferences::Instance().Reset();
   engine::Screen::SetSize(1080, 1920);
   engine::Assets& assets = engine::Assets::Instance();
   assets.SetRoot(uiworld::SourceAssets());
@@ -149,7 +149,7 @@ TEST(StartUp, AMainSceneBuildsItsPanelsUnderTheRootAndTheCoinsDrawLast) {
   ASSERT_NE(play, nullptr);
   EXPECT_EQ(play->levelText()->text, "Level 1");
   EXPECT_TRUE(play->gameObject()->ActiveSelf());
-  engine::Analytics::Instance().ResetForTests();
+  engine::Analytics::Instance().Reset();
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(PlayPanel, ShowsTheLevelFromOneAndTheBalanceInDigits) {
 }
 
 TEST(PlayPanel, StartsFromTheSavedValues) {
-  engine::Preferences::Instance().ResetForTests();
+  engine::Preferences::Instance().Reset();
   SaveExtend::Save("Level", 6);
   SaveExtend::Save("Money", 30);
   Options o;

@@ -30,7 +30,7 @@ int FlyingCoins(const CoinTweenPanel& panel) {
 class CompletePanelTest : public ::testing::Test {
  protected:
   void Make(int level = 0, int money = 0) {
-    engine::Preferences::Instance().ResetForTests();
+    engine::Preferences::Instance().Reset();
     SaveExtend::Save("Level", level);
     SaveExtend::Save("Money", money);
     Options o;
@@ -129,7 +129,7 @@ TEST_F(CompletePanelTest, ShowingItAgainRearmsTheClaim) {
 }
 
 TEST(FailPanel, ShowsOnFailAndItsRetryKeepsLevelAndBalance) {
-  engine::Preferences::Instance().ResetForTests();
+  engine::Preferences::Instance().Reset();
   SaveExtend::Save("Level", 3);
   SaveExtend::Save("Money", 40);
   Options o;
