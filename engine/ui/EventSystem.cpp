@@ -100,8 +100,11 @@ bool EventSystem::IsPointerOverGameObject() const {
 void EventSystem::OnEventSystem(World& world) {
   ui::LayoutOncePerFrame(world);
   // The mouse (or a desktop pointer) and touches both drive the one UI pointer; the first finger
-  // down owns it until it lifts.
-  if (source_ == Source::None || source_ == Source::Mouse) {
+  // down owns it until it lifts. A touch screen also reports its first finger as pointer button
+  // 0 (the game reads that for taps): while touches are present that pointer is the finger's
+  // echo, not a second press, so the UI follows the touches alone.
+  const bool touching = Input::TouchCount() > 0;
+  if (source_ == Source::Mouse || (source_ == Source::None && !touching)) {
     const glm::vec2 mouse(Input::MousePosition());
     if (Input::GetMouseButtonDown(0)) {
       if (source_ == Source::Mouse) PointerUp(world, mouse, true);  // a lost release

@@ -11,6 +11,9 @@
 // enabled Button on the hit object or above it becomes the selection and is pressed; a press on
 // nothing, or on a graphic with no button above it, clears the selection. When the pointer comes
 // up over the same button that took the press, its onClick runs.
+//
+// A finger that the platform reports both as a touch and as the pointer (touch screens do, so
+// that game code reading pointer button 0 sees taps) presses once: touches take precedence.
 #pragma once
 #include <glm/glm.hpp>
 

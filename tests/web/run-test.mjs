@@ -105,6 +105,57 @@ class Finger {
   }
 }
 
+// Where a UI control is on the page once it stands still (present and unmoved over the last
+// five frames), or null when it stays hidden.
+async function settledPoint(page, path, what) {
+  return waitFor(page, what, (p) => {
+    const pt = window.emberline.uiPoint(p);
+    const frame = window.emberline.state().frame;
+    const key = pt ? `${pt.x.toFixed(1)},${pt.y.toFixed(1)}` : 'none';
+    const seen = (window.__settle ||= {});
+    if (!seen[p] || seen[p].key !== key) seen[p] = { key, since: frame };
+    return frame >= seen[p].since + 5 && { pt };
+  }, path).then((r) => r.pt);
+}
+
+// Real touch taps on the settings: the gear opens the panel and changes no setting, a switch
+// flips once, the gear closes the panel again. (A finger that reached the UI both as a touch and
+// as the pointer once counted twice: the gear opened and shut at once and the switches flipped
+// back.)
+async function checkSettingsByTouch(page, finger) {
+  const gear = 'Setting/SettingBtn', music = 'Setting/SettingBtn/MusicBtn';
+  const before = await state(page);
+  const g = await settledPoint(page, gear, 'the settings gear');
+  check('the settings gear is on the screen', g !== null);
+  if (!g) return;
+  await finger.tap(g.x, g.y);
+  const m = await settledPoint(page, music, 'the music switch to settle');
+  let s = await state(page);
+  check('a touch tap on the gear opens the settings and changes no setting',
+        m !== null && s.music === before.music && s.vibrator === before.vibrator,
+        `music switch ${m ? 'shown' : 'hidden'}, music ${before.music} -> ${s.music}, vibration ${before.vibrator} -> ${s.vibrator}`);
+  if (!m) return;
+  // Each tap flips the switch once: off, then on again (so the rest of the test has music).
+  const flips = [];
+  for (const want of [1 - before.music, before.music]) {
+    await finger.tap(m.x, m.y);
+    await waitFor(page, 'the music setting to change',
+                  (w) => window.emberline.state().music === w, want, 5000).catch(() => {});
+    // A second flip would come within the same tap's frames: give it those frames.
+    const f = (await state(page)).frame;
+    await waitFor(page, 'a few frames', (f0) => window.emberline.state().frame >= f0 + 10, f);
+    flips.push((await state(page)).music);
+  }
+  s = await state(page);
+  check('a touch tap on a switch flips it once', flips[0] === 1 - before.music && flips[1] === before.music &&
+        s.vibrator === before.vibrator, `music ${before.music} -> ${flips.join(' -> ')}`);
+  await finger.tap(g.x, g.y);
+  const gone = await settledPoint(page, music, 'the switches to slide away');
+  s = await state(page);
+  check('a touch tap on the gear closes the settings', gone === null && s.gameState === before.gameState,
+        `music switch ${gone ? 'still shown' : 'hidden'}, state ${before.gameState} -> ${s.gameState}`);
+}
+
 function gzipSizes() {
   const files = ['index.html', 'emberline.js', 'emberline.wasm', 'emberline.data'];
   const sizes = {};
@@ -196,6 +247,7 @@ async function main() {
     const cdp = await context.newCDPSession(page);
     const finger = new Finger(cdp);
     const cx = VIEW.width / 2, cy = VIEW.height * 0.7;
+    await checkSettingsByTouch(page, finger);
     await finger.tap(cx, cy);
     s = await waitFor(page, 'the level to start after the tap',
                       (playing) => { const st = window.emberline.state(); return st.gameState === playing && st; },

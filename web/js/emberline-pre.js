@@ -20,6 +20,8 @@ var EmberWeb = {
   audioContexts: [],
   gesture: false,
   hidden: false,
+  // The program's exports can be called (main() has run): until then every hook returns null.
+  ready: false,
 
   // ---- log ----
   log: function (level, text) {
@@ -162,6 +164,14 @@ var EmberWeb = {
     var sy = r.height > 0 ? c.height / r.height : 1;
     return [(clientX - r.left) * sx, (r.bottom - clientY) * sy];
   },
+  // The inverse: a point of the window for canvas pixels from the lower left.
+  toClient: function (x, y) {
+    var c = EmberWeb.canvas;
+    var r = c.getBoundingClientRect();
+    var sx = c.width > 0 ? r.width / c.width : 1;
+    var sy = c.height > 0 ? r.height / c.height : 1;
+    return { x: r.left + x * sx, y: r.bottom - y * sy };
+  },
   keyCode: function (e) {
     var k = e.key;
     if (k.length === 1) {
@@ -207,6 +217,7 @@ var EmberWeb = {
   },
   installPage: function () {
     EmberWeb.times.main = performance.now();
+    EmberWeb.ready = true;
     var c = EmberWeb.canvas = Module['canvas'] || document.getElementById('canvas');
     var opts = { passive: false };
     var touch = function (kind) {
@@ -266,7 +277,15 @@ EmberWeb.trackAudio();
 
 window.emberline = {
   state: function () {
-    return Module['_ember_web_state'] ? JSON.parse(UTF8ToString(Module['_ember_web_state']())) : null;
+    return EmberWeb.ready ? JSON.parse(UTF8ToString(Module['_ember_web_state']())) : null;
+  },
+  // Where the UI lays out the control at `path` under "[UI]", in window (CSS) pixels, or null
+  // while it is hidden.
+  uiPoint: function (path) {
+    if (!EmberWeb.ready) return null;
+    stringToUTF8(path, Module['_ember_web_path_buffer'](), 256);
+    var p = JSON.parse(UTF8ToString(Module['_ember_web_ui_center']()));
+    return p && EmberWeb.toClient(p[0], p[1]);
   },
   storage: function () { return EmberWeb.storage; },
   prefs: function () { return EmberWeb.readPrefs(); },
@@ -279,7 +298,7 @@ window.emberline = {
   hidden: function () { return EmberWeb.hidden; },
   audioStates: function () { return EmberWeb.audioContexts.map(function (c) { return c.state; }); },
   syncs: function () { return EmberWeb.syncs; },
-  exceptionsWork: function () { return Module['_ember_web_exceptions_work']() === 1; },
+  exceptionsWork: function () { return EmberWeb.ready ? Module['_ember_web_exceptions_work']() === 1 : null; },
   // Resolves once the browser's storage holds everything saved so far.
   persisted: function () {
     return new Promise(function (resolve) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/SafeArea.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/Font.h"
 #include "game/boot/FrameRenderer.h"
@@ -27,6 +29,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
 #include "game/core/MoneyManager.h"
+#include "game/ui/panels/SettingPanel.h"
 
 namespace {
 
@@ -167,20 +170,43 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ember_web_state() {
   const engine::Preferences& prefs = engine::Preferences::Instance();
   const engine::WebPlatform& platform = engine::WebPlatform::Instance();
   const glm::vec3 pointer = engine::Input::MousePosition();
-  char buf[700];
+  using Settings = ORVEX::UIFramework::SettingPanel;
+  char buf[760];
   std::snprintf(buf, sizeof buf,
                 "{\"started\":%s,\"failed\":%s,\"frame\":%lld,\"gameState\":%d,\"hookFailures\":%d,"
                 "\"level\":%d,\"money\":%d,\"width\":%d,\"height\":%d,"
                 "\"safeArea\":{\"top\":%g,\"bottom\":%g,\"left\":%g,\"right\":%g},"
                 "\"hidden\":%s,\"audioPaused\":%s,\"pointer\":[%g,%g],\"held\":%s,"
-                "\"sessionStartMs\":%g,\"firstStepMs\":%g}",
+                "\"sessionStartMs\":%g,\"firstStepMs\":%g,\"music\":%d,\"vibrator\":%d}",
                 app.session ? "true" : "false", app.failed ? "true" : "false", static_cast<long long>(frame), gameState,
                 hookFailures, prefs.GetInt(ORVEX::Manager::LevelManager::LevelKey),
                 prefs.GetInt(ORVEX::Manager::MoneyManager::MoneyKey), platform.Width(), platform.Height(),
                 engine::SafeArea::Top(), engine::SafeArea::Bottom(), engine::SafeArea::Left(), engine::SafeArea::Right(),
                 platform.Hidden() ? "true" : "false", engine::AudioService::Instance().Paused() ? "true" : "false",
-                pointer.x, pointer.y, engine::Input::GetMouseButton(0) ? "true" : "false", app.sessionStartMs, app.firstStepMs);
+                pointer.x, pointer.y, engine::Input::GetMouseButton(0) ? "true" : "false", app.sessionStartMs, app.firstStepMs,
+                prefs.GetInt(Settings::musicName, 1), prefs.GetInt(Settings::vibratorName, 1));
   text = buf;
+  return text.c_str();
+}
+
+// The page writes a UI path here ("Setting/SettingBtn") before asking ember_web_ui_center.
+extern "C" EMSCRIPTEN_KEEPALIVE char* ember_web_path_buffer() {
+  static char path[256];
+  return path;
+}
+
+// The centre of the UI node at the path in ember_web_path_buffer under "[UI]", in canvas pixels
+// from the lower left, as "[x,y]"; "null" while there is no game or the node is hidden. The test
+// taps controls where the UI itself lays them out.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ember_web_ui_center() {
+  static std::string text;
+  std::optional<glm::vec2> centre;
+  if (App().session) {
+    char* path = ember_web_path_buffer();
+    path[255] = '\0';
+    centre = engine::ui::ScreenCenterOf(App().session->World(), "[UI]", path);
+  }
+  text = centre ? "[" + std::to_string(centre->x) + "," + std::to_string(centre->y) + "]" : "null";
   return text.c_str();
 }
 

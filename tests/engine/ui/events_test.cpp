@@ -254,6 +254,37 @@ TEST_F(ClickTest, TouchesPressAndClickToo) {
   EXPECT_FALSE(a->IsPressed());
 }
 
+// A touch screen reports its first finger as a touch and as pointer button 0 in the same events
+// (the browser platform does): one tap is one click, however long the finger rests.
+TEST_F(ClickTest, AFingerThatIsAlsoThePointerClicksOnce) {
+  const auto fingerDown = [](const glm::vec2& p) {
+    Input::Push({InputEvent::Type::TouchBegin, p, 3});
+    Input::Push({InputEvent::Type::PointerMove, p, keys::Unknown});
+    Input::Push({InputEvent::Type::PointerDown, p, keys::Unknown});
+  };
+  const auto fingerUp = [](const glm::vec2& p) {
+    Input::Push({InputEvent::Type::TouchEnd, p, 3});
+    Input::Push({InputEvent::Type::PointerUp, p, keys::Unknown});
+  };
+  for (int heldFrames : {0, 1, 4}) {
+    SCOPED_TRACE("held for " + std::to_string(heldFrames) + " frames");
+    clicks.clear();
+    fingerDown(Px(200, 0));
+    for (int i = 0; i < heldFrames; ++i) {
+      Frame();
+      EXPECT_TRUE(b->IsPressed());
+    }
+    fingerUp(Px(200, 0));
+    Frame();
+    Frame();  // the ended touch leaves; nothing presses again
+    EXPECT_EQ(clicks, std::vector<std::string>{"B"});
+    EXPECT_FALSE(b->IsPressed());
+  }
+  // The mouse still clicks on its own once the finger is gone.
+  Tap(Px(-200, 0));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"B", "A"}));
+}
+
 TEST_F(ClickTest, ScriptTapsFindButtonsByPath) {
   a->GameObject().SetName("PlayBtn");
   ScriptPlayer player;
