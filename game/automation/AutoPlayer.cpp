@@ -134,7 +134,9 @@ void AutoPlayer::Steer(engine::World& world) {
   int active = 0;
   if (Scene* scene = SceneManager::Instance().Scene())
     for (const auto& c : scene->Colliders())
-      if (c && c->GameObject().ActiveInHierarchy() && c->meshCollider() && c->meshCollider()->InSimulation()) ++active;
+      if (auto* o = dynamic_cast<ColliderBase*>(c.Get());
+          o && o->GameObject().ActiveInHierarchy() && o->meshCollider() && o->meshCollider()->InSimulation())
+        ++active;
   if (++framesSincePlan_ >= options_.replanEvery || active != activeObstacles_) {
     activeObstacles_ = active;
     Replan();
@@ -188,7 +190,7 @@ void AutoPlayer::Replan() {
 
   input_.obstacles.clear();
   for (const auto& ref : scene->Colliders()) {
-    ColliderBase* c = ref.Get();
+    auto* c = dynamic_cast<ColliderBase*>(ref.Get());
     if (!c || !c->GameObject().ActiveInHierarchy()) continue;
     engine::MeshCollider* mc = c->meshCollider();
     if (!mc || !mc->InSimulation()) continue;

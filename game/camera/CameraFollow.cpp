@@ -16,7 +16,7 @@
 #include "game/framework/Extend.h"
 #include "game/framework/TimeHelp.h"
 #include "game/lava/Lava.h"
-#include "game/lava/RefCheck.h"
+#include "game/framework/RefCheck.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/panels/PlayPanel.h"
 

@@ -1,7 +1,7 @@
 // Keeps its scene object, and everything below it (lights, the UI root's environment), across
 // scene loads: its only behaviour is that of its singleton base.
 #pragma once
-#include "game/core/MonoSingleton.h"
+#include "game/framework/MonoSingleton.h"
 
 namespace ORVEX::Manager {
 

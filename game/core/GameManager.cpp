@@ -6,6 +6,7 @@
 #include "game/framework/DeviceInfo.h"
 #include "game/framework/Extend.h"
 #include "game/framework/ResourceCollection.h"
+// Up into ui/: start-up builds the UI and scales its matchable rects from GameManager's start.
 #include "game/ui/UIManager.h"
 
 namespace ORVEX::Manager {

@@ -6,7 +6,7 @@
 
 #include "engine/core/Delegate.h"
 #include "game/core/GameState.h"
-#include "game/core/MonoSingleton.h"
+#include "game/framework/MonoSingleton.h"
 
 namespace ORVEX::Manager {
 

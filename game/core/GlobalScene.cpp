@@ -5,7 +5,9 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/components/Signals.h"
 #include "engine/services/Haptics.h"
-#include "game/lava/RefCheck.h"
+#include "game/framework/RefCheck.h"
+// Up into ui/: the explosion asks the settings panel's vibration flag, and its end shows the
+// complete panel (the timeline's end signal lands here).
 #include "game/ui/UIManager.h"
 #include "game/ui/panels/CompletePanel.h"
 #include "game/ui/panels/SettingPanel.h"

@@ -2,7 +2,7 @@
 // listeners at every change and written back at once.
 #pragma once
 #include "engine/core/Delegate.h"
-#include "game/core/Singleton.h"
+#include "game/framework/Singleton.h"
 
 namespace ORVEX::Manager {
 

@@ -4,22 +4,21 @@
 #include <algorithm>
 
 #include "engine/core/TypeRegistry.h"
-#include "game/obstacles/ColliderBase.h"
 
-void Scene::RegistCollider(ColliderBase* colliderBase) {
+void Scene::RegistCollider(LevelObstacle* colliderBase) {
   if (!colliderBase) return;
   const bool listed = std::any_of(colliders.begin(), colliders.end(),
-                                  [&](const engine::Ref<ColliderBase>& c) { return c.Get() == colliderBase; });
+                                  [&](const engine::Ref<LevelObstacle>& c) { return c.Get() == colliderBase; });
   if (!listed) colliders.emplace_back(colliderBase);
 }
 
 void Scene::ReActiveCollider() {
   // An obstacle destroyed with its level content is skipped rather than touched.
   for (const auto& ref : colliders) {
-    ColliderBase* c = ref.Get();
+    LevelObstacle* c = ref.Get();
     if (!c) continue;
     c->GameObject().SetActive(true);
-    c->RecycleFX();
+    c->GiveBackEffects();
   }
 }
 
@@ -27,7 +26,7 @@ void Scene::Wake() { ReActiveCollider(); }
 
 void Scene::Recycle() {
   for (const auto& ref : colliders)
-    if (ColliderBase* c = ref.Get()) c->RecycleFX();
+    if (LevelObstacle* c = ref.Get()) c->GiveBackEffects();
 }
 
 EMBER_REGISTER(Scene) {

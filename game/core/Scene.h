@@ -7,9 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
+#include "game/core/LevelObstacle.h"
 #include "game/framework/Pool.h"
-
-class ColliderBase;
 
 class Scene : public engine::Component, public IPool {
  public:
@@ -17,7 +16,7 @@ class Scene : public engine::Component, public IPool {
   engine::Ref<engine::SceneObject> startTrans;       // where the lava starts a run
 
   // Adds an obstacle unless it is listed already (each obstacle registers when it starts).
-  void RegistCollider(ColliderBase* colliderBase);
+  void RegistCollider(LevelObstacle* colliderBase);
   // Activates every registered obstacle, in registration order, and gives back its crack and
   // fire. Also the fail panel's retry.
   void ReActiveCollider();
@@ -27,8 +26,8 @@ class Scene : public engine::Component, public IPool {
   // Given back to the pool: cracks and fires go back, obstacles keep their active state.
   void Recycle() override;
 
-  const std::vector<engine::Ref<ColliderBase>>& Colliders() const { return colliders; }
+  const std::vector<engine::Ref<LevelObstacle>>& Colliders() const { return colliders; }
 
  private:
-  std::vector<engine::Ref<ColliderBase>> colliders;
+  std::vector<engine::Ref<LevelObstacle>> colliders;
 };

@@ -6,7 +6,7 @@
 
 #include "engine/core/Delegate.h"
 #include "engine/core/Object.h"
-#include "game/core/MonoSingleton.h"
+#include "game/framework/MonoSingleton.h"
 
 class Scene;
 class LevelFactory;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/core/IUpdate.h"
-#include "game/core/MonoSingleton.h"
+#include "game/framework/MonoSingleton.h"
 
 namespace ORVEX::Manager {
 

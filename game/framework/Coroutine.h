@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "engine/core/Routine.h"
-#include "game/core/Singleton.h"
+#include "game/framework/Singleton.h"
 
 namespace ORVEX::Coroutine {
 

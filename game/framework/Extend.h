@@ -139,7 +139,7 @@ class Extend {
   // temporary render target; the active render target is left as it was.
   static engine::Texture TextureToTexture2D(const engine::Texture& texture);
 
-  // ---- canvas conversions (they read the UI root's rectangle; see ExtendCanvas.cpp) -------------
+  // ---- canvas conversions (built with the UI in game/ui/ExtendCanvas.cpp: they read its root) ----
 
   // A screen point (pixels from the lower left, z ignored) as a point of the UI root's rect,
   // relative to its centre. The screen is halved in whole pixels first.

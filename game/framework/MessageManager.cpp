@@ -5,7 +5,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "game/core/TypeName.h"
+#include "game/framework/TypeName.h"
 #include "game/framework/Extend.h"
 
 namespace ORVEX::Message {

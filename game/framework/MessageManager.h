@@ -6,7 +6,7 @@
 #include <map>
 
 #include "engine/core/Delegate.h"
-#include "game/core/Singleton.h"
+#include "game/framework/Singleton.h"
 
 namespace ORVEX::Message {
 

@@ -19,7 +19,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Transform.h"
-#include "game/core/Singleton.h"
+#include "game/framework/Singleton.h"
 #include "game/framework/Pool.h"
 
 namespace ORVEX::Manager {

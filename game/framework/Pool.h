@@ -19,7 +19,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "game/core/TypeName.h"
+#include "game/framework/TypeName.h"
 #include "game/framework/Extend.h"
 
 // Told by a typed pool when its object is handed out (after activation) and given back (before it

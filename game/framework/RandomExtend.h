@@ -7,7 +7,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/TypeRegistry.h"
-#include "game/core/TypeName.h"
+#include "game/framework/TypeName.h"
 
 class RandomExtend {
  public:

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Singleton.h"
-#include "game/core/TypeName.h"
+#include "game/framework/Singleton.h"
+#include "game/framework/TypeName.h"
 #include "game/framework/Pool.h"
 
 namespace ORVEX::Manager {

@@ -3,7 +3,7 @@
 // make an engine type look like the game's.
 #include "game/framework/ReflectionHelp.h"
 
-#include "game/core/TypeName.h"
+#include "game/framework/TypeName.h"
 
 namespace {
 bool StartsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }

@@ -10,7 +10,7 @@
 #include "engine/core/Delegate.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "game/core/Singleton.h"
+#include "game/framework/Singleton.h"
 
 namespace ORVEX::Manager {
 

@@ -6,7 +6,7 @@
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
 #include "game/lava/LavaBehaviour.h"
-#include "game/lava/RefCheck.h"
+#include "game/framework/RefCheck.h"
 
 void DrawLine::OnCreate() {
   lineRenderer = GetComponent<engine::LineRenderer>();

@@ -4,7 +4,7 @@
 #include "engine/core/Delegate.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/core/GameManager.h"
-#include "game/lava/RefCheck.h"
+#include "game/framework/RefCheck.h"
 
 using ORVEX::Manager::GameManager;
 

@@ -13,7 +13,7 @@
 #include "game/lava/DrawLine.h"
 #include "game/lava/HeadNode.h"
 #include "game/lava/LavaBehaviour.h"
-#include "game/lava/RefCheck.h"
+#include "game/framework/RefCheck.h"
 
 using ORVEX::Manager::GameManager;
 using ORVEX::Manager::SceneManager;

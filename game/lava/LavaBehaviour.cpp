@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/core/GameManager.h"
-#include "game/lava/RefCheck.h"
+#include "game/framework/RefCheck.h"
 #include "game/ui/panels/TipUI.h"
 
 void LavaBehaviour::Initialize() {

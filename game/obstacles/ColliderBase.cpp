@@ -13,7 +13,7 @@
 #include "game/framework/ObjectPool.h"
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
-#include "game/lava/RefCheck.h"
+#include "game/framework/RefCheck.h"
 #include "game/obstacles/CrackControl.h"
 #include "game/obstacles/Layer.h"
 

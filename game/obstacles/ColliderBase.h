@@ -11,10 +11,11 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Colliders.h"
+#include "game/core/LevelObstacle.h"
 
 class CrackControl;
 
-class ColliderBase : public engine::Component {
+class ColliderBase : public LevelObstacle {
  public:
   static inline const std::string fxPath = "Prefab/FireSmallYellow";
   static inline const std::string crackPath = "Prefab/CrackControl";
@@ -32,6 +33,7 @@ class ColliderBase : public engine::Component {
   virtual void Reset();
   // Gives the crack and the fire back to their pools.
   void RecycleFX();
+  void GiveBackEffects() override { RecycleFX(); }
 
  protected:
   void OnCreate() override;

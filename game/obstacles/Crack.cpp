@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/TypeRegistry.h"
-#include "game/lava/RefCheck.h"
+#include "game/framework/RefCheck.h"
 
 float Crack::GetBlendShape(int index) const {
   return 100.0f - Need(_crack, "Crack._crack").GetBlendShapeWeight(index);

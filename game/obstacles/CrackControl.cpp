@@ -11,7 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/framework/ObjectPool.h"
-#include "game/lava/RefCheck.h"
+#include "game/framework/RefCheck.h"
 #include "game/obstacles/Crack.h"
 
 using ORVEX::Manager::ObjectPool;

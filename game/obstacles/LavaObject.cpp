@@ -8,7 +8,7 @@
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
 #include "game/lava/LavaBehaviour.h"
-#include "game/lava/RefCheck.h"
+#include "game/framework/RefCheck.h"
 
 void LavaObject::Function() {
   Lava& lava = Need(Lava::Active, "Lava.Active");

@@ -6,7 +6,7 @@
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
 #include "game/lava/LavaBehaviour.h"
-#include "game/lava/RefCheck.h"
+#include "game/framework/RefCheck.h"
 
 Lava* TrapObject::lava() const { return Lava::Active.Get(); }
 

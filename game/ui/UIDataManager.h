@@ -3,7 +3,7 @@
 #pragma once
 #include <map>
 
-#include "game/core/Singleton.h"
+#include "game/framework/Singleton.h"
 #include "game/ui/UIBase.h"
 #include "game/ui/WinData.h"
 

@@ -9,8 +9,8 @@
 
 #include "engine/core/Delegate.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/Singleton.h"
-#include "game/core/TypeName.h"
+#include "game/framework/Singleton.h"
+#include "game/framework/TypeName.h"
 #include "game/ui/UIComponent.h"
 
 namespace ORVEX::UIFramework {

@@ -154,7 +154,7 @@ TEST(Scenario, RunningIntoAStoneGivesItsPowerAndCracksTheGround) {
   EXPECT_FLOAT_EQ(Power().curPower, before + 5.0f);
   ColliderBase* obstacle = nullptr;
   for (const auto& c : SceneManager::Instance().Scene()->Colliders())
-    if (c && c->GameObject().Name() == "Stone01") obstacle = c.Get();
+    if (c && c->GameObject().Name() == "Stone01") obstacle = dynamic_cast<ColliderBase*>(c.Get());
   ASSERT_NE(obstacle, nullptr);
   EXPECT_NE(obstacle->crackControl(), nullptr);
   EXPECT_NE(obstacle->planeFX(), nullptr);

@@ -3,6 +3,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/core/TypeRegistry.h"
+// Up into core/: the developer keys switch the game's state and grant coins.
 #include "game/core/GameManager.h"
 #include "game/core/MoneyManager.h"
 #include "game/framework/Extend.h"

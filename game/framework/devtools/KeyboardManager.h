@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Delegate.h"
-#include "game/core/MonoSingleton.h"
+#include "game/framework/MonoSingleton.h"
 
 enum class SpecialAction : std::int32_t {
   None = 0,

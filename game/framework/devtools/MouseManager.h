@@ -2,7 +2,7 @@
 #pragma once
 #include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/MonoSingleton.h"
+#include "game/framework/MonoSingleton.h"
 
 namespace ORVEX::Manager {
 

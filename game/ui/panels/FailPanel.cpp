@@ -1,6 +1,7 @@
 // The retry after a lost level.
 #include "game/ui/panels/FailPanel.h"
 
+// Across into camera/: the retry flies the camera back to the overview.
 #include "game/camera/CameraExtend.h"
 #include "game/camera/CameraFollow.h"
 #include "game/core/GameManager.h"

@@ -8,7 +8,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "game/core/GameManager.h"
 #include "game/framework/ObjectPool.h"
-#include "game/lava/RefCheck.h"
+#include "game/framework/RefCheck.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
-#include "game/core/MonoSingleton.h"
-#include "game/core/Singleton.h"
+#include "game/framework/MonoSingleton.h"
+#include "game/framework/Singleton.h"
 #include "game/core/UpdateManager.h"
 
 using ORVEX::Manager::GameManager;

@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "engine/core/World.h"
-#include "game/core/TypeName.h"
+#include "game/framework/TypeName.h"
 
 namespace ORVEX::Manager {
 

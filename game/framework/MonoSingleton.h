@@ -9,7 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "game/core/TypeName.h"
+#include "game/framework/TypeName.h"
 
 namespace ORVEX::Manager {
 
