@@ -34,7 +34,8 @@ const char* UsageText() {
          "  --log FILE              also write the log to FILE\n"
          "  --screenshot FILE       write the last frame as PNG\n"
          "  --shots DIR --every N   write a PNG every N frames\n"
-         "  --reduced-motion        no camera shake or flashes\n";
+         "  --reduced-motion        no camera shake or flashes\n"
+         "  --sound                 headless: play the sound as well, frames kept to real time\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -52,6 +53,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--reduced-motion") o.reducedMotion = true;
+    else if (a == "--sound") o.sound = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--size") {
       if (!value(v)) return false;
@@ -121,5 +123,6 @@ game::SessionOptions ToSessionOptions(const Options& o) {
   s.shotsDir = o.shotsDir;
   s.every = o.every;
   s.reducedMotion = o.reducedMotion;
+  s.wantAudio = o.sound;
   return s;
 }

@@ -20,6 +20,7 @@ struct Options {
   std::string screenshot, shotsDir;
   int every = 60;
   bool reducedMotion = false;
+  bool sound = false;
   bool help = false;
 };
 

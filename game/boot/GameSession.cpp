@@ -3,9 +3,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "engine/assets/Assets.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -129,7 +132,10 @@ bool GameSession::Step(float dt) {
   for (auto& f : beforeFrame) f(*this);
   if (bot_) bot_->BeforeFrame(*world_);
   world_->Tick(dt);
+  // The per-frame services after the frame: vibrations run down their time; the sound service
+  // lets each sound start again next frame and advances the music's fades.
   engine::Haptics::Instance().Update(engine::Time::UnscaledDeltaTime());
+  engine::AudioService::Instance().Update();
   if (bot_) bot_->AfterFrame(*world_);
   if (report_) {
     report_->AfterFrame(*world_);
@@ -142,7 +148,21 @@ bool GameSession::Step(float dt) {
 }
 
 int GameSession::RunHeadless() {
-  while (Step()) {
+  // The sound device plays in real time, so a game with sound keeps to it: running ahead would
+  // pile the sounds of many frames on top of each other. A frame more than a frame late starts
+  // the schedule afresh instead of hurrying the next ones, so sounds never come closer together
+  // than in the game by more than a frame.
+  using Clock = std::chrono::steady_clock;
+  const auto frameTime = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(options_.fixedDt.value_or(1.0f / 60.0f)));
+  Clock::time_point due = Clock::now();
+  while (true) {
+    if (options_.wantAudio) {
+      std::this_thread::sleep_until(due);
+      due += frameTime;
+      if (const Clock::time_point now = Clock::now(); now > due) due = now;
+    }
+    if (!Step()) break;
   }
   if (report_ && report_->GaveUp()) return 1;
   return world_ && world_->HookFailures() > 0 ? 1 : 0;

@@ -37,7 +37,7 @@ struct SessionOptions {
   int every = 60;
   bool reducedMotion = false;
   bool terminalLog = true;       // print the log to the terminal
-  bool wantAudio = false;        // open a sound device (the window run)
+  bool wantAudio = false;        // open a sound device (a window, or headless with --sound)
   bool window = false;           // a window's GL context is current: draw into it
   std::string scene = "Scenes/Main";
 };
@@ -55,7 +55,8 @@ class GameSession {
   // One frame of `dt` real seconds (ignored with a fixed frame time). False when the run is over
   // (frame limit, quit, the bot's level count).
   bool Step(float dt = 1.0f / 60.0f);
-  // Steps until the run is over; returns the process exit code.
+  // Steps until the run is over; returns the process exit code. With sound the frames keep to
+  // real time (see the definition).
   int RunHeadless();
 
   engine::World& World() { return *world_; }

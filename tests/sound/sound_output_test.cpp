@@ -1,0 +1,92 @@
+// Level 1 played by the bot through the real executable, headless, with OpenAL Soft writing the
+// mix it plays to a WAV file (its wave driver, chosen by a configuration file): every stone eaten
+// is heard, and the music plays under the level.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/sound/mix_analysis_helpers.h"
+#include "tests/support/GameTestSupport.h"
+#include "tests/support/TempFiles.h"
+
+namespace {
+
+// One line of the game's log: "<frame> <level> <text>".
+struct LogLine {
+  long frame = 0;
+  std::string text;
+};
+
+std::vector<LogLine> ReadLog(const std::string& path) {
+  std::vector<LogLine> lines;
+  for (const std::string& raw : test_support::SplitLines(test_support::ReadFile(path))) {
+    std::istringstream in(raw);
+    LogLine line;
+    std::string level;
+    if (!(in >> line.frame >> level)) continue;
+    std::getline(in >> std::ws, line.text);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+TEST(SoundThroughTheRealOutput, EveryStoneEatenIsHeardAndTheMusicPlaysUnderTheLevel) {
+  test_support::TempDir dir("sound");
+  const std::string wav = dir.File("mix.wav");
+  test_support::WriteFile(dir.File("alsoft.conf"),
+                          "[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\nfrequency = 44100\n"
+                          "[wave]\nfile = " + wav + "\n");
+  setenv("ALSOFT_CONF", dir.File("alsoft.conf").c_str(), 1);
+
+  // Level 1 ends about frame 1370; the run stops before the eruption and the reward.
+  const std::string command = std::string(EMBER_EXECUTABLE) +
+                              " --headless --sound --autoplay --frames 1440 --assets " +
+                              test_support::SourceAssets() + " --data-dir " + dir.File("data") + " --log " +
+                              dir.File("game.log") + " > " + dir.File("out.txt") + " 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test_support::ReadFile(dir.File("out.txt"));
+
+  // What the log says happened: play starting (with its sound) and each stone eaten.
+  std::vector<double> events;
+  bool throughTheDevice = false, won = false;
+  for (const LogLine& line : ReadLog(dir.File("game.log"))) {
+    if (StartsWith(line.text, "Audio: playing through OpenAL")) throughTheDevice = true;
+    if (line.text == "游戏Complete") won = true;
+    if (line.text == "切换到playing" || StartsWith(line.text, "补充能量")) events.push_back(line.frame / 60.0);
+  }
+  ASSERT_TRUE(throughTheDevice) << "the sound device did not open";
+  ASSERT_TRUE(won) << "the bot did not finish level 1 within the frames";
+  ASSERT_GE(events.size(), 6u) << "too few stones eaten to tell anything";
+
+  mix_analysis::Mix mix;
+  std::string error;
+  ASSERT_TRUE(mix_analysis::ReadMix(wav, mix, error)) << error;
+  const std::vector<double> onsets = mix_analysis::FindOnsets(mix);
+  ASSERT_EQ(onsets.size(), events.size()) << "heard at " << ::testing::PrintToString(onsets)
+                                          << " for play and stones at (game seconds) "
+                                          << ::testing::PrintToString(events);
+  // The frames keep to real time, late but never early, so the sounds are spaced at least as far
+  // apart as the events were in the game (one frame and one mixing period of slack; the start of
+  // play swells in and is heard up to half a second after it begins).
+  for (size_t i = 1; i < onsets.size(); ++i)
+    EXPECT_GE(onsets[i] - onsets[i - 1], events[i] - events[i - 1] - (i == 1 ? 0.6 : 0.1)) << "sound " << i;
+
+  // Between the effects, once they have died away, the music is there.
+  int musicSpans = 0;
+  for (size_t i = 1; i < onsets.size(); ++i) {
+    const double from = onsets[i - 1] + 0.6, to = onsets[i] - 0.1;
+    if (to - from < 0.2) continue;
+    ++musicSpans;
+    EXPECT_GT(mix_analysis::Rms(mix, from, to), 0.02f) << "between " << from << " and " << to << " s";
+  }
+  EXPECT_GE(musicSpans, static_cast<int>(onsets.size()) - 2);
+}
+
+}  // namespace
