@@ -1,12 +1,16 @@
-// TrueType loading, metrics, kerning and distance-field atlas baking on top of stb_truetype.
+// TrueType loading, metrics, kerning and distance-field atlas baking on top of stb_truetype. The
+// file is checked (FontTables) before stb_truetype reads it, and the character map and kerning
+// are looked up by the checked reader, so a damaged font is refused instead of read out of bounds.
 #include "engine/render/Font.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/render/FontTables.h"
 
 // Kept file-local so another user of stb in the program cannot clash with these symbols.
 // The rectangle packer comes first: the font code then uses it instead of its own fallback.
@@ -24,6 +28,12 @@ namespace {
 // Typographic marks that menus and messages use besides Latin-1.
 constexpr std::uint32_t kExtraCodepoints[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
                                               0x201D, 0x2022, 0x2026, 0x20AC, 0x2122};
+
+// A glyph cell may be this many line heights across; a larger one comes from a damaged box.
+constexpr int kMaxCellLineHeights = 4;
+// The distance-field bake costs about (cell pixels x outline points) per glyph. A font whose sum
+// exceeds this (many times the shipped font's) is refused rather than stalling the first frame.
+constexpr double kMaxBakeWork = 4.0e9;
 
 }  // namespace
 
@@ -72,6 +82,7 @@ std::uint32_t DecodeUtf8(std::string_view text, std::size_t& i) {
 
 struct Font::Impl {
   std::vector<std::uint8_t> ttf;
+  FontTables tables;
   stbtt_fontinfo info{};
   float scale = 1.0f;  // font units -> baked pixels
 };
@@ -87,18 +98,29 @@ Font::AtlasSource& AtlasSourceSlot() {
 }  // namespace
 
 bool Font::LoadFile(const std::string& path, float bakePixelHeight) {
+  glyphs_.clear();
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
-    Log::Error("Font: cannot open " + path);
+    lastError_ = std::string("cannot open it: ") + std::strerror(errno);
+    Log::Error("Font: cannot open " + path + ": " + std::strerror(errno));
     return false;
   }
+  // A font is a few hundred kilobytes; a far larger file is not one and is not read whole.
+  constexpr std::size_t kMaxFontBytes = 32u * 1024u * 1024u;
   std::vector<std::uint8_t> data;
   std::uint8_t buf[65536];
   std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && data.size() <= kMaxFontBytes)
+    data.insert(data.end(), buf, buf + n);
+  const bool readError = std::ferror(f) != 0;
   std::fclose(f);
+  if (readError || data.size() > kMaxFontBytes) {
+    lastError_ = readError ? "cannot be read" : "is too large to be a font";
+    Log::Error("Font: " + path + " " + lastError_);
+    return false;
+  }
   if (!LoadMemory(std::move(data), bakePixelHeight)) {
-    Log::Error("Font: not a usable TrueType font: " + path);
+    Log::Error("Font: " + path + " is not a usable font: " + lastError_);
     return false;
   }
   if (const AtlasSource& source = AtlasSourceSlot()) {
@@ -116,11 +138,22 @@ bool Font::LoadMemory(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
   atlas_.clear();
   baked_ = false;
   atlasW_ = atlasH_ = 0;
+  lastError_.clear();
   impl_->ttf = std::move(ttf);
-  if (impl_->ttf.size() < 12 || bakePixelHeight < 4.0f) return false;
+  if (bakePixelHeight < 4.0f || bakePixelHeight > 512.0f) {
+    lastError_ = "the bake height " + std::to_string(bakePixelHeight) + " is out of range";
+    return false;
+  }
+  FontTables& tables = impl_->tables;
+  if (!tables.Check(impl_->ttf, lastError_)) return false;
   stbtt_fontinfo& info = impl_->info;
-  const int offset = stbtt_GetFontOffsetForIndex(impl_->ttf.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&info, impl_->ttf.data(), offset)) return false;
+  if (!stbtt_InitFont(&info, impl_->ttf.data(), 0)) {
+    lastError_ = "the rasteriser cannot read it";
+    return false;
+  }
+  // Characters and kerning come from the checked reader; the rasteriser reads outlines only.
+  info.kern = 0;
+  info.gpos = 0;
 
   bakeHeight_ = bakePixelHeight;
   padding_ = std::max(2, static_cast<int>(bakePixelHeight / 8.0f));
@@ -133,7 +166,7 @@ bool Font::LoadMemory(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
   descent_ = static_cast<float>(desc) * perUnit;
   lineAdvance_ = static_cast<float>(asc - desc + gap) * perUnit;
   int bx0, by0, bx1, by1;
-  capHeight_ = stbtt_GetCodepointBox(&info, 'H', &bx0, &by0, &bx1, &by1)
+  capHeight_ = stbtt_GetGlyphBox(&info, tables.GlyphIndex('H'), &bx0, &by0, &bx1, &by1)
                    ? static_cast<float>(by1) * perUnit
                    : ascent_ * 0.7f;
 
@@ -142,8 +175,10 @@ bool Font::LoadMemory(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
   for (std::uint32_t c = 160; c < 256; ++c) wanted.push_back(c);
   for (std::uint32_t c : kExtraCodepoints) wanted.push_back(c);
   latin1_.assign(256, -1);
+  const int maxCell = kMaxCellLineHeights * static_cast<int>(bakePixelHeight) + 2 * padding_;
+  double bakeWork = 0;
   for (std::uint32_t cp : wanted) {
-    const int fg = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    const int fg = tables.GlyphIndex(cp);
     if (fg == 0 && cp != ' ') continue;  // not in this font
     Glyph g;
     g.codepoint = cp;
@@ -161,6 +196,13 @@ bool Font::LoadMemory(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
       y1 += padding_;
       g.cellW = x1 - x0;
       g.cellH = y1 - y0;
+      if (g.cellW > maxCell || g.cellH > maxCell) {
+        lastError_ = "the glyph for U+" + std::to_string(cp) + " is " + std::to_string(g.cellW) + "x" +
+                     std::to_string(g.cellH) + " pixels at a line height of " + std::to_string(static_cast<int>(bakePixelHeight));
+        glyphs_.clear();
+        return false;
+      }
+      bakeWork += static_cast<double>(g.cellW) * g.cellH * (1 + tables.OutlinePoints(fg));
       g.x0 = static_cast<float>(x0);
       g.x1 = static_cast<float>(x1);
       g.y0 = static_cast<float>(-y1);  // bitmap rows run downwards
@@ -169,7 +211,15 @@ bool Font::LoadMemory(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
     if (cp < 256) latin1_[cp] = static_cast<std::int16_t>(glyphs_.size());
     glyphs_.push_back(g);
   }
-  if (glyphs_.empty()) return false;
+  if (glyphs_.empty()) {
+    lastError_ = "it has none of the characters the game shows";
+    return false;
+  }
+  if (bakeWork > kMaxBakeWork) {
+    lastError_ = "its outlines are too complex to draw (bake work " + std::to_string(bakeWork) + ")";
+    glyphs_.clear();
+    return false;
+  }
   fallback_ = GlyphFor('?');
 
   // Dense pair table: a few hundred glyphs, looked up for every letter measured or drawn.
@@ -178,7 +228,7 @@ bool Font::LoadMemory(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
   bool anyKern = false;
   for (std::size_t a = 0; a < count; ++a) {
     for (std::size_t b = 0; b < count; ++b) {
-      const int k = stbtt_GetGlyphKernAdvance(&info, glyphs_[a].fontGlyph, glyphs_[b].fontGlyph);
+      const int k = tables.KernAdvance(glyphs_[a].fontGlyph, glyphs_[b].fontGlyph);
       if (k != 0) {
         kern_[a * count + b] = static_cast<float>(k) * perUnit;
         anyKern = true;
@@ -207,6 +257,7 @@ bool Font::LoadMemory(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
     }
   }
   if (!packed) {
+    lastError_ = "its glyphs do not fit a 4096x4096 atlas";
     glyphs_.clear();
     return false;
   }

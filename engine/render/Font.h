@@ -39,6 +39,8 @@ class Font {
   bool LoadFile(const std::string& path, float bakePixelHeight = 64.0f);
   bool LoadMemory(std::vector<std::uint8_t> ttf, float bakePixelHeight = 64.0f);
   bool IsLoaded() const { return !glyphs_.empty(); }
+  // Why the last load failed, in one line (empty after a success).
+  const std::string& LastError() const { return lastError_; }
 
   // Line metrics for a line height of `pixelSize`; descent is negative (below the baseline).
   float Ascent(float pixelSize) const { return ascent_ * pixelSize; }
@@ -110,6 +112,7 @@ class Font {
   float sdfBytesPerPixel_ = 16.0f;
   int atlasW_ = 0, atlasH_ = 0;
   int fallback_ = -1;
+  std::string lastError_;
   mutable std::vector<std::uint8_t> atlas_;
   mutable bool baked_ = false;
 };
