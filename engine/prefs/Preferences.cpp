@@ -397,6 +397,34 @@ std::int32_t Preferences::GetInt(const std::string& key, std::int32_t fallback) 
   return fallback;
 }
 
+std::int32_t Preferences::GetIntInRange(const std::string& key, std::int32_t fallback, std::int32_t min,
+                                        std::int32_t max) {
+  const std::int32_t value = GetInt(key, fallback);
+  if (value >= min && value <= max) return value;
+  const std::int32_t nearest = value < min ? min : max;
+  std::string kept = "the store was not read from a file";
+  if (!path_.empty()) {
+    // A hard link keeps the file as it is now: the main file is only ever replaced by rename.
+    const std::string corrupt = path_ + ".corrupt";
+    ::unlink(corrupt.c_str());
+    std::string error;
+    if (::link(path_.c_str(), corrupt.c_str()) == 0) {
+      kept = "kept the file as " + corrupt;
+    } else {
+      std::string data, readError;
+      bool missing = false;
+      if (ReadWholeFile(path_, data, missing, readError) && WriteDurable(corrupt, data, error))
+        kept = "kept the file as " + corrupt;
+      else
+        kept = "could not keep the file aside (" + (error.empty() ? readError : error) + ")";
+    }
+  }
+  Log::Warn("prefs: \"" + key + "\" = " + std::to_string(value) + " is out of range (" + std::to_string(min) + " to " +
+            std::to_string(max) + "); " + kept + " and using " + std::to_string(nearest));
+  SetInt(key, nearest);
+  return nearest;
+}
+
 float Preferences::GetFloat(const std::string& key, float fallback) const {
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;

@@ -30,6 +30,9 @@ class Preferences {
   void SetFloat(const std::string& key, float value);
   void SetString(const std::string& key, const std::string& value);
   std::int32_t GetInt(const std::string& key, std::int32_t fallback = 0) const;
+  // An int that must lie in [min, max]. A saved value outside is reported, the file is kept aside
+  // as "prefs.json.corrupt" (as a damaged one is), and the nearest sound value is stored instead.
+  std::int32_t GetIntInRange(const std::string& key, std::int32_t fallback, std::int32_t min, std::int32_t max);
   float GetFloat(const std::string& key, float fallback = 0.0f) const;
   std::string GetString(const std::string& key, const std::string& fallback = "") const;
   bool HasKey(const std::string& key) const;

@@ -8,7 +8,7 @@
 
 namespace ORVEX::Manager {
 
-LevelManager::LevelManager() : level(SaveExtend::GetInt(LevelKey, 0)) {}
+LevelManager::LevelManager() : level(SaveExtend::GetIntInRange(LevelKey, 0, 0, INT_MAX)) {}
 
 void LevelManager::RegistOnLevelChangeAction(const engine::Delegate<void(int)>& listener) {
   if (listener) listener(level);
@@ -28,7 +28,7 @@ void LevelManager::SetLevel(int value) {
   SaveExtend::Save(LevelKey, level);
 }
 
-MoneyManager::MoneyManager() : money(SaveExtend::GetInt(MoneyKey, 0)) {}
+MoneyManager::MoneyManager() : money(SaveExtend::GetIntInRange(MoneyKey, 0, 0, INT_MAX)) {}
 
 void MoneyManager::RegistOnMoneyChangeAction(const engine::Delegate<void(int)>& listener) {
   if (listener) listener(money);

@@ -13,6 +13,9 @@ void SaveExtend::Save(const std::string& key, float data) { Store().SetFloat(key
 int SaveExtend::GetInt(const std::string& key, int def) { return Store().GetInt(key, def); }
 std::string SaveExtend::GetString(const std::string& key, const std::string& def) { return Store().GetString(key, def); }
 float SaveExtend::GetFloat(const std::string& key, float def) { return Store().GetFloat(key, def); }
+int SaveExtend::GetIntInRange(const std::string& key, int def, int min, int max) {
+  return Store().GetIntInRange(key, def, min, max);
+}
 bool SaveExtend::Exist(const std::string& key) { return Store().HasKey(key); }
 void SaveExtend::Save() { Store().Save(); }
 void SaveExtend::DeleteKey(const std::string& key) { Store().DeleteKey(key); }

@@ -9,6 +9,8 @@ class SaveExtend {
   static void Save(const std::string& key, const char* data) { Save(key, std::string(data)); }
   static void Save(const std::string& key, float data);
   static int GetInt(const std::string& key, int def = 0);
+  // A saved int that must lie in [min, max]; one outside is reported and replaced by the nearest.
+  static int GetIntInRange(const std::string& key, int def, int min, int max);
   static std::string GetString(const std::string& key, const std::string& def = "");
   static float GetFloat(const std::string& key, float def = 0.0f);
   static bool Exist(const std::string& key);

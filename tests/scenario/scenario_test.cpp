@@ -21,6 +21,7 @@
 #include "game/lava/LavaBehaviour.h"
 #include "game/obstacles/ColliderBase.h"
 #include "tests/scenario/scenario_helpers.h"
+#include "tests/support/TempFiles.h"
 
 using namespace scenario;
 using ORVEX::Manager::LevelManager;
@@ -256,6 +257,30 @@ TEST(Scenario, ASettingReachesTheDiskInTheFrameItChangesWhileTheGameRuns) {
   ASSERT_GT(r.Until([&] { return engine::Preferences::Instance().GetInt("MusicEnable", 1) == 0; }, 10), 0);
   // Read from the file, not the store: the session is still running and has not saved on exit.
   EXPECT_EQ(SavedInt(r.DataDir(), "MusicEnable"), 0);
+  r.ExpectNoErrors();
+}
+
+TEST(Scenario, SavedValuesOutOfRangeAreSetAsideAndTheGameStartsFromTheNearestSoundOnes) {
+  const std::filesystem::path data = TempDir("range");
+  test_support::WriteFile((data / "prefs.json").string(),
+                          R"({"format": 1, "values": {"Level": {"int": -5}, "Money": {"int": -30},)"
+                          R"( "MusicEnable": {"int": 7}}})");
+  GameRun r({}, data);
+  ASSERT_TRUE(r.Start());
+  r.Frames(3);
+  EXPECT_EQ(r.State(), GameState::Ready);
+  EXPECT_EQ(LevelName(), "Level01");
+  EXPECT_EQ(r.Text("Play/LevelText"), "Level 1");
+  EXPECT_EQ(r.Text("Play/CoinBg/CoinAmount"), "0");
+  EXPECT_EQ(r.Log().Count("\"Level\" = -5 is out of range"), 1);
+  EXPECT_EQ(r.Log().Count("\"Money\" = -30 is out of range"), 1);
+  EXPECT_EQ(r.Log().Count("\"MusicEnable\" = 7 is out of range"), 1);
+  // The file as it was is kept for a look by hand; the store now holds the sound values.
+  EXPECT_NE(ReadFile(data / "prefs.json.corrupt").find("-5"), std::string::npos);
+  EXPECT_EQ(SavedInt(data, "Level"), 0);
+  EXPECT_EQ(SavedInt(data, "Money"), 0);
+  EXPECT_EQ(SavedInt(data, "MusicEnable"), 1);
+  ASSERT_GT(StartLevel(r), 0);
   r.ExpectNoErrors();
 }
 

@@ -32,8 +32,8 @@ void SettingPanel::Awake() {
   ImgFade(0.0f, {VibratorImg, SettingBtn_MusicImg});
   if (auto* t = TransformOf(VibratorBtn)) t->SetLocalPosition(glm::vec3(0.0f));
   if (auto* t = TransformOf(MusicBtn)) t->SetLocalPosition(glm::vec3(0.0f));
-  vibrator = SaveExtend::GetInt(vibratorName, 1) == 1;
-  music = SaveExtend::GetInt(musicName, 1) == 1;
+  vibrator = SaveExtend::GetIntInRange(vibratorName, 1, 0, 1) == 1;
+  music = SaveExtend::GetIntInRange(musicName, 1, 0, 1) == 1;
   GameManager& gm = GameManager::Instance();
   gm.RegistStateAction(GameState::Ready, engine::Delegate<void()>::Bind<&SettingPanel::ShowPanel>(this));
   gm.RegistStateAction(GameState::Fail, engine::Delegate<void()>::Bind<&SettingPanel::HidePanel>(this));

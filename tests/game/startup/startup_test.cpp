@@ -15,6 +15,7 @@
 #include "game/core/SaveExtend.h"
 #include "game/ui/panels/CompletePanel.h"
 #include "game/ui/panels/PlayPanel.h"
+#include "tests/support/TempFiles.h"
 
 using uiworld::Options;
 using uiworld::UiWorld;
@@ -87,6 +88,29 @@ TEST_F(AnalyticsStart, OnlyTheFirstStartOnADeviceTagsANewUser) {
   EXPECT_EQ(engine::Analytics::Instance().Path(), (dir / "analytics.jsonl").string());
   EXPECT_EQ(Start(), 0);
   EXPECT_EQ(Start(), 0);
+}
+
+// The analytics starter's start hook, called on its own so a test can stop where a kill would.
+struct StartHookOnly : GAInitializer {
+  using GAInitializer::OnStart;
+};
+
+TEST_F(AnalyticsStart, TheFirstStartMarkIsOnDiskBeforeTheTagIsSentSoAKillCannotSendItTwice) {
+  engine::Preferences& prefs = engine::Preferences::Instance();
+  ASSERT_TRUE(prefs.Open(dir.string()));
+  {
+    engine::World world;
+    engine::Analytics::Instance().ResetForTests();
+    world.CreateObject("GA")->AddComponent<StartHookOnly>()->OnStart();
+    // Killed here: no frame has ended, nothing else was saved. The tag went out...
+    EXPECT_NE(test_support::ReadFile((dir / "analytics.jsonl").string()).find("new_user_tag"), std::string::npos);
+  }
+  // ...and the next start reads the mark from the file, so it does not tag again.
+  prefs.ResetForTests();
+  ASSERT_TRUE(prefs.Open(dir.string()));
+  EXPECT_EQ(prefs.GetInt("FirstInitGAPrefKey", 0), 1);
+  EXPECT_EQ(Start(), 0);
+  prefs.ResetForTests();
 }
 
 TEST(EnvironmentManager, KeepsItsObjectAndChildrenAcrossSceneLoads) {
