@@ -428,7 +428,7 @@ int FontTables::GlyphClass(std::uint64_t classDef, int glyph) const {
 }
 
 // Pair adjustment lookups that move the first glyph's advance only, the kind fonts use for
-// kerning; the first subtable that covers the first glyph decides.
+// kerning, walked as the rasteriser's own kerning walks them.
 int FontTables::PairAdvance(int glyph1, int glyph2) const {
   const std::uint64_t gpos = gpos_.offset;
   if (U16(gpos) != 1 || U16(gpos + 2) != 0) return 0;
@@ -456,7 +456,7 @@ int FontTables::PairAdvance(int glyph1, int glyph2) const {
           else if (glyph2 > second) lo = mid + 1;
           else return S16(pair + 2);
         }
-        return 0;
+        continue;  // covered but not paired here: a later subtable may pair it
       }
       if (format == 2) {
         const int class1 = GlyphClass(table + U16(table + 8), glyph1);
