@@ -100,17 +100,17 @@ TEST_F(AnalyticsStart, TheFirstStartMarkIsOnDiskBeforeTheTagIsSentSoAKillCannotS
   ASSERT_TRUE(prefs.Open(dir.string()));
   {
     engine::World world;
-    engine::Analytics::Instance().ResetForTests();
+    engine::Analytics::Instance().Reset();
     world.CreateObject("GA")->AddComponent<StartHookOnly>()->OnStart();
     // Killed here: no frame has ended, nothing else was saved. The tag went out...
     EXPECT_NE(test_support::ReadFile((dir / "analytics.jsonl").string()).find("new_user_tag"), std::string::npos);
   }
   // ...and the next start reads the mark from the file, so it does not tag again.
-  prefs.ResetForTests();
+  prefs.Reset();
   ASSERT_TRUE(prefs.Open(dir.string()));
   EXPECT_EQ(prefs.GetInt("FirstInitGAPrefKey", 0), 1);
   EXPECT_EQ(Start(), 0);
-  prefs.ResetForTests();
+  prefs.Reset();
 }
 
 TEST(EnvironmentManager, KeepsItsObjectAndChildrenAcrossSceneLoads) {
