@@ -155,14 +155,20 @@ class Extend {
     return o ? o->GetComponent<T>() : nullptr;
   }
 
-  // The text form the log uses: strings as they are, numbers in their shortest exact form,
-  // "True"/"False", anything else through operator<<.
+  // The text form the log uses: strings as they are, numbers in their shortest exact form as
+  // plain decimals (100000, 0.0001: never an exponent), "True"/"False", anything else through
+  // operator<<.
   template <class M>
   static std::string ToText(const M& m) {
     if constexpr (std::is_convertible_v<const M&, std::string_view>) {
       return std::string(std::string_view(m));
     } else if constexpr (std::is_same_v<M, bool>) {
       return m ? "True" : "False";
+    } else if constexpr (std::is_floating_point_v<M>) {
+      // Room for the longest plain double (about 310 digits before the point).
+      char buf[400];
+      auto r = std::to_chars(buf, buf + sizeof buf, m, std::chars_format::fixed);
+      return std::string(buf, r.ptr);
     } else if constexpr (std::is_arithmetic_v<M>) {
       char buf[64];
       auto r = std::to_chars(buf, buf + sizeof buf, m);

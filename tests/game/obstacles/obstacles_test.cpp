@@ -154,6 +154,22 @@ TEST(LavaObject, PlaysFireForAGiftAndSmokeForALoss) {
   }
 }
 
+TEST(StoneObject, LogsItsPowerAsAPlainDecimal) {
+  struct Case {
+    float power;
+    const char* logged;
+  };
+  for (const Case c : {Case{100000, "补充能量100000"}, Case{0.0001f, "补充能量0.0001"}, Case{2.5f, "补充能量2.5"},
+                       Case{-6, "补充能量-6"}, Case{12345678, "补充能量12345678"}, Case{1e-7f, "补充能量0.0000001"}}) {
+    SCOPED_TRACE(c.logged);
+    GameWorld g(Level({Stone("Stone", {-3, 0, 0}, c.power)}));
+    g.lava->Initialize();
+    Touch(g, *g.Find("Stone"));
+    EXPECT_EQ(g.log.Count(c.logged), 1);
+    g.ExpectNoFailures();
+  }
+}
+
 TEST(TrapObject, ThreeTouchesApplySixIntervalsAndSetTheHeadBackEachTime) {
   GameWorld g(Level({Obstacle("Trap", {-3, 0, 0}, R"({"type": "TrapObject"})")}));
   g.lava->Initialize();

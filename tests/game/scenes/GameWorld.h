@@ -3,6 +3,7 @@
 // template holds a start anchor, a play anchor and the obstacles given to the builder.
 #pragma once
 #include "tests/support/GameTestSupport.h"
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -65,12 +66,18 @@ inline const char* kCubePoints =
     "[-0.5,-0.5,-0.5, 0.5,-0.5,-0.5, -0.5,0.5,-0.5, 0.5,0.5,-0.5,"
     " -0.5,-0.5,0.5, 0.5,-0.5,0.5, -0.5,0.5,0.5, 0.5,0.5,0.5]";
 
+// A float as JSON, exactly (std::to_string keeps only six decimals).
+inline std::string JsonNumber(float v) {
+  char buf[32];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
 inline std::string Stone(const std::string& name, glm::vec3 at, float power) {
   return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(at.x) + "," + std::to_string(at.y) + "," +
          std::to_string(at.z) + R"(], "components": [
       {"type": "MeshCollider", "isTrigger": true, "points": )" + kCubePoints + R"(},
       {"type": "MeshRenderer", "mesh": "rock", "material": "asset:Materials/TestStone"},
-      {"type": "StoneObject", "power": )" + std::to_string(power) + R"(, "oriMat": "asset:Materials/TestStone",
+      {"type": "StoneObject", "power": )" + JsonNumber(power) + R"(, "oriMat": "asset:Materials/TestStone",
        "tarMat": "asset:Materials/TestStoneHot"}]})";
 }
 
