@@ -50,7 +50,9 @@ void KeyboardManager::OnStart() {
 }
 
 void KeyboardManager::OnKeyEvent(const engine::KeyEvent& e) {
-  if (!engine::Input::AnyKeyDown()) return;
+  // Only the key going down acts: a quick tap brings its release in the same frame, and that
+  // event must not run the action a second time.
+  if (!e.down || !engine::Input::AnyKeyDown()) return;
   SpecialAction action = SpecialAction::None;
   if (!GetSpecialAction(e.key, action)) return;
   auto it = specialActionMap.find(action);

@@ -69,6 +69,24 @@ TEST_F(KeyboardTest, ABoundKeyLogsItsActionInGreenAndRunsIt) {
   EXPECT_EQ(uiworld::MoneyManager::Instance().Money(), 2000);
 }
 
+TEST_F(KeyboardTest, AQuickTapActsOnceThoughItsPressAndReleaseShareAFrame) {
+  PressKey('M');
+  ReleaseKey('M');
+  w.Tick();
+  EXPECT_EQ(uiworld::MoneyManager::Instance().Money(), 1000);
+  EXPECT_EQ(w.log.Count("运行GetMoney事件"), 1);
+  // Held over frames and released later: still one action, on the press.
+  PressKey('M');
+  w.Tick();
+  w.Tick();
+  ReleaseKey('M');
+  PressKey(engine::keys::F1);  // another key goes down in the frame 'M' comes up
+  w.Tick();
+  EXPECT_EQ(uiworld::MoneyManager::Instance().Money(), 2000);
+  EXPECT_EQ(w.log.Count("运行GetMoney事件"), 2);
+  EXPECT_EQ(w.log.Count("运行SwitchReady事件"), 1);
+}
+
 TEST_F(KeyboardTest, AKeyBoundTwiceUsesItsFirstRow) {
   Key(engine::keys::F1);
   EXPECT_EQ(w.State(), GameState::Ready);
