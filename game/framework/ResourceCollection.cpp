@@ -18,10 +18,16 @@ void ResourceCollection::Regist(ResourceBase* resource, int order) {
 void ResourceCollection::Regist(const OnLoad& listener) { onLoad.Add(listener); }
 
 void ResourceCollection::Load() {
-  if (totalProgress != 0)
+  if (loading) {
+    Extend::Warn("ResourceCollection.Load: a load is already running; this call is ignored");
+    return;
+  }
+  if (totalProgress != 0) {
+    loading = true;
     ORVEX::Coroutine::CoroutineManager::Instance().Start(ResourceLoad());
-  else
+  } else {
     Extend::Log(Extend::Colorful("无加载项", Extend::Grey));
+  }
 }
 
 engine::Routine ResourceCollection::ResourceLoad() {
@@ -41,6 +47,7 @@ engine::Routine ResourceCollection::ResourceLoad() {
   }
   totalProgress = 0;
   ResourceMap.clear();
+  loading = false;
 }
 
 }  // namespace ORVEX::Manager

@@ -37,8 +37,11 @@ class ResourceCollection : public Singleton<ResourceCollection> {
   // Adds the resource to its order's group; registered twice, it is listed and counted twice.
   void Regist(ResourceBase* resource, int order);
   void Regist(const OnLoad& onLoad);
-  // Starts the loading routine, or logs "无加载项" in grey when nothing is registered.
+  // Starts the loading routine, or logs "无加载项" in grey when nothing is registered. While a
+  // load runs a further call is ignored (with a warning): two routines would walk the same groups
+  // and the first to finish would empty them under the other.
   void Load();
+  bool Loading() const { return loading; }
   // The routine: one resource started per step; one extra step after each group.
   engine::Routine ResourceLoad();
 
@@ -53,6 +56,7 @@ class ResourceCollection : public Singleton<ResourceCollection> {
   std::map<int, std::vector<engine::Ref<ResourceBase>>> ResourceMap;
   engine::Action<int, int> onLoad;
   int totalProgress = 0;
+  bool loading = false;  // from Load() starting the routine until the routine ends
 };
 
 }  // namespace ORVEX::Manager

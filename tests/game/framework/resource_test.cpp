@@ -113,3 +113,30 @@ TEST_F(ResourceTest, ResourceDestroyedBeforeItsTurnIsCountedButNotStarted) {
   EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
   EXPECT_EQ(g_events.front(), "B started @2");
 }
+
+TEST_F(ResourceTest, ASecondLoadWhileOneRunsIsIgnoredAndALaterOneWorks) {
+  std::vector<std::pair<int, int>> progress;
+  Add("A", 0);
+  Add("B", 1);
+  ResourceCollection& rc = ResourceCollection::Instance();
+  rc.Regist(ResourceCollection::OnLoad::Lambda(this, [&](int i, int j) { progress.emplace_back(i, j); }));
+  engine::CaptureSink sink;
+  rc.Load();
+  Walk();
+  rc.Load();  // A started, B not yet
+  EXPECT_EQ(sink.Count(engine::LogLevel::Warn, "already running"), 1);
+  for (int i = 0; i < 8; ++i) Walk();
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "A started @1"), 1);
+  EXPECT_EQ(std::count_if(g_events.begin(), g_events.end(), [](const std::string& e) { return e.find("started") != std::string::npos; }), 2);
+  EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
+  EXPECT_FALSE(rc.Loading());
+  EXPECT_EQ(rc.GroupCount(), 0u);
+
+  // Once it has ended, new registrations load again.
+  Add("C", 0);
+  rc.Load();
+  EXPECT_TRUE(rc.Loading());
+  for (int i = 0; i < 4; ++i) Walk();
+  EXPECT_EQ(g_events.back(), "C done @12");
+  EXPECT_FALSE(rc.Loading());
+}
