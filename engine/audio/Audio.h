@@ -9,8 +9,8 @@
 
 namespace engine {
 
-enum class Sound { LavaHiss, StoneHit, Crack, Fire, Coin, Explosion, Button, Trap, Start };
-inline constexpr int kSoundCount = 9;
+enum class Sound { LavaHiss, StoneHit, Crack, Fire, Coin, Explosion, Button, Trap, Start, Warning };
+inline constexpr int kSoundCount = 10;
 
 // "LavaHiss", "StoneHit", ... (for logs and test names).
 const char* SoundName(Sound s);

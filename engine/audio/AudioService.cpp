@@ -34,6 +34,7 @@ float AudioService::BaseGain(Sound s) {
     case Sound::Button: return 0.6f;
     case Sound::Trap: return 0.75f;
     case Sound::Start: return 0.8f;
+    case Sound::Warning: return 0.65f;
   }
   return 0.0f;
 }

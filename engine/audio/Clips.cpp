@@ -197,6 +197,24 @@ Clip Start() {
   return dsp::Finish(x, 0.8, 0.01, 0.05);
 }
 
+// Two soft falling beeps, a fifth apart, with a little square edge: the low-power alarm. Short
+// and quiet enough to sit over the action without sounding like a loss.
+Clip Warning() {
+  auto x = Buffer(0.42);
+  const double beep = 0.14, gap = 0.2;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    double t = TimeOf(static_cast<int>(i));
+    const bool second = t >= gap;
+    const double local = second ? t - gap : t;
+    if (local > beep) continue;
+    const double f = second ? 587.0 : 880.0;
+    const double env = std::min(local / 0.008, 1.0) * std::exp(-local / 0.07);
+    const double s = std::sin(kTwoPi * f * t);
+    x[i] = (0.8 * s + 0.2 * std::tanh(6.0 * s)) * env;
+  }
+  return dsp::Finish(x, 0.7, 0.002, 0.02);
+}
+
 }  // namespace
 
 const char* SoundName(Sound s) {
@@ -210,6 +228,7 @@ const char* SoundName(Sound s) {
     case Sound::Button: return "Button";
     case Sound::Trap: return "Trap";
     case Sound::Start: return "Start";
+    case Sound::Warning: return "Warning";
   }
   return "?";
 }
@@ -225,6 +244,7 @@ Clip SynthesizeClip(Sound s) {
     case Sound::Button: return Button();
     case Sound::Trap: return Trap();
     case Sound::Start: return Start();
+    case Sound::Warning: return Warning();
   }
   return {};
 }

@@ -12,10 +12,13 @@
 #include "game/framework/Extend.h"
 #include "game/framework/ObjectPool.h"
 #include "game/lava/HeadNode.h"
+#include "game/lava/FailReason.h"
 #include "game/lava/Lava.h"
 #include "game/framework/RefCheck.h"
+#include "game/lava/LavaBehaviour.h"
 #include "game/obstacles/CrackControl.h"
 #include "game/obstacles/Layer.h"
+#include "game/ui/panels/PowerNotice.h"
 
 using ORVEX::Manager::ObjectPool;
 
@@ -35,7 +38,12 @@ void ColliderBase::OnContactBegin(engine::Collider& other) {
   engine::Haptics::Instance().Trigger(engine::HapticPattern::LightImpact);
   // The point of the lava's collider nearest its own origin: the origin itself when inside.
   colliderPos_ = engine::Physics::ClosestPoint(other, other.GetTransform().Position());
+  // The change the reaction made to the power is shown where it happened.
+  const float powerBefore = PowerNow();
   Function();
+  const float change = PowerNow() - powerBefore;
+  power_notice::Show(change, colliderPos_);
+  fail_reason::NoteHit(LossCause(), change, PowerNow());
   if (!MakesCrackAndFire()) return;
 
   ObjectPool& pool = ObjectPool::Instance();
@@ -53,6 +61,12 @@ void ColliderBase::OnContactBegin(engine::Collider& other) {
     fire->GetTransform().SetPosition(colliderPos_);
     Need(fire->GetComponent<engine::ParticleSystem>(), "fire effect's particle system").Play();
   }
+}
+
+float ColliderBase::PowerNow() {
+  Lava* lava = Lava::Active.Get();
+  LavaBehaviour* b = lava ? lava->behaviour() : nullptr;
+  return b ? b->curPower : 0.0f;
 }
 
 void ColliderBase::Reset() {

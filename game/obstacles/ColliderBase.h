@@ -12,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Colliders.h"
 #include "game/core/LevelObstacle.h"
+#include "game/lava/FailReason.h"
 
 class CrackControl;
 
@@ -44,6 +45,8 @@ class ColliderBase : public LevelObstacle {
   virtual void Function() = 0;
   // Traps and state triggers are not consumed: no crack, no fire.
   virtual bool MakesCrackAndFire() const { return true; }
+  // What a loss of power from this obstacle ends a run as, when it takes the last of it.
+  virtual FailCause LossCause() const { return FailCause::OutOfPower; }
   // Shrinks the obstacle into the contact point around a new pivot kept in `virParent` (0.5 s),
   // with its collider off from now; at the end it is put back, deactivated and Reset().
   void ShrinkIntoContact(engine::Ref<engine::SceneObject>& virParent);
@@ -52,6 +55,9 @@ class ColliderBase : public LevelObstacle {
   glm::vec3 colliderPos_{0.0f};
 
  private:
+  // The lava's current power (0 without a lava), read around the reaction.
+  static float PowerNow();
+
   engine::Ref<engine::SceneObject> planeFX_;
   engine::Ref<CrackControl> crackControl_;
   glm::vec3 position_{0.0f};

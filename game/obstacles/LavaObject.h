@@ -11,6 +11,7 @@ class LavaObject : public ColliderBase {
 
  protected:
   void Function() override;
+  FailCause LossCause() const override { return FailCause::ColdPool; }
 
  private:
   engine::Ref<engine::SceneObject> virParent_;

@@ -12,4 +12,5 @@ class TrapObject : public ColliderBase {
  protected:
   void Function() override;
   bool MakesCrackAndFire() const override { return false; }
+  FailCause LossCause() const override { return FailCause::Spikes; }
 };

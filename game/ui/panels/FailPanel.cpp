@@ -8,6 +8,7 @@
 #include "game/core/Scene.h"
 #include "game/core/SceneManager.h"
 #include "game/framework/Extend.h"
+#include "game/lava/FailReason.h"
 #include "game/ui/WinAttribute.h"
 
 namespace ORVEX::UIFramework {
@@ -23,6 +24,9 @@ void FailPanel::Awake() {
 void FailPanel::Show() {
   UIComponent::Show();
   if (FailBtnText) FailBtnText->ShowText("<bounce>TRY AGAIN</bounce>");
+  const FailCause cause = fail_reason::TakeCurrent();
+  if (ReasonText) ReasonText->SetText(fail_reason::Text(cause));
+  if (ReasonHint) ReasonHint->SetText(fail_reason::Hint(cause));
 }
 
 void FailPanel::OnRetry() {

@@ -11,6 +11,8 @@ void FailPanelProp::Declare() {
   DeclareControl(b, "TopBg", &FailPanelProp::TopBg, "TopBg");
   DeclareControl(b, "FailBtn", &FailPanelProp::FailBtn, "FailBtn");
   DeclareControl(b, "FailBtnText", &FailPanelProp::FailBtnText, "FailBtn/Fail");
+  DeclareControl(b, "ReasonText", &FailPanelProp::ReasonText, "Reason");
+  DeclareControl(b, "ReasonHint", &FailPanelProp::ReasonHint, "Reason/Hint");
 }
 
 }  // namespace ORVEX::UIFramework

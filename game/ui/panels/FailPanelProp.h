@@ -16,6 +16,8 @@ class FailPanelProp : public UIComponent {
   engine::Image* TopBg = nullptr;               // "TopBg"
   engine::Button* FailBtn = nullptr;            // "FailBtn"
   engine::AnimatedText* FailBtnText = nullptr;  // "FailBtn/Fail"
+  engine::Text* ReasonText = nullptr;           // "Reason": why the run ended
+  engine::Text* ReasonHint = nullptr;           // "Reason/Hint": what to do about it
 };
 
 }  // namespace ORVEX::UIFramework

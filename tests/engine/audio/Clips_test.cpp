@@ -60,6 +60,7 @@ constexpr Expected kClips[] = {
     {Sound::LavaHiss, 1.0, 3.0}, {Sound::StoneHit, 0.1, 0.5},  {Sound::Crack, 0.3, 1.0},
     {Sound::Fire, 0.8, 3.0},     {Sound::Coin, 0.3, 1.0},      {Sound::Explosion, 1.0, 3.0},
     {Sound::Button, 0.02, 0.1},  {Sound::Trap, 0.3, 1.0},      {Sound::Start, 0.5, 1.5},
+    {Sound::Warning, 0.3, 0.6},
 };
 
 class EachClip : public ::testing::TestWithParam<Expected> {};

@@ -1,0 +1,19 @@
+// The floating notice of a power change where it happened: "+5" in warm yellow over an eaten
+// stone, "-6" in red over a cold pool or a spike, turned to face the camera. It is a pooled
+// floating tip label (Prefab/PowerNotice) that plays itself once and goes back to its pool.
+#pragma once
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace power_notice {
+
+inline constexpr const char* kPrefab = "Prefab/PowerNotice";
+inline constexpr float kRise = 1.1f;  // above the contact point, clear of the head's flames
+
+// "+5", "-6", "+2.5": a sign always, one decimal only when the change has one.
+std::string Format(float change);
+// Plays the notice of `change` over `at`; a change of zero shows nothing.
+void Show(float change, const glm::vec3& at);
+
+}  // namespace power_notice
