@@ -3,6 +3,7 @@
 // file and the field at fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,10 @@
 #include "game/core/Scene.h"
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
+#include "game/lava/LavaBehaviour.h"
+#include "game/lava/PowerWarning.h"
+#include "game/obstacles/LavaObject.h"
+#include "game/obstacles/StoneObject.h"
 
 namespace fs = std::filesystem;
 
@@ -184,4 +189,43 @@ TEST(Levels, MistakesAreReportedWithTheirFileAndField) {
   }
   engine::Assets::Instance().SetRoot(kAssets);
   fs::remove_all(root);
+}
+
+// The low-power warning starts while the power left still carries the stream past the longest
+// stretch without food of any level, so a player who reacts to it can reach the next stone.
+TEST(Levels, TheLowPowerWarningLeavesEnoughToReachTheNextStone) {
+  GameAtRest game;
+  ASSERT_TRUE(Lava::Active);
+  const PowerWarning* warning = Lava::Active->GetComponent<PowerWarning>();
+  ASSERT_NE(warning, nullptr) << "the lava has no low-power warning";
+  const LavaBehaviour& b = *Lava::Active->behaviour();
+  const float threshold = PowerWarning::ThresholdOf(b, warning->warnSeconds);
+  ASSERT_GT(threshold, 0.0f);
+  // Interval steps until the power at the threshold is gone, at one interval each.
+  const float secondsLeft = std::ceil(threshold / -b.downValue) * b.interval;
+  const float reach = secondsLeft * game.MoveSpeed();
+  EXPECT_LT(threshold, b.power) << "a fresh stream must not start in the warning";
+
+  const auto* factory = engine::Assets::Instance().Load<LevelFactory>("Data/LevelFactory");
+  ASSERT_NE(factory, nullptr);
+  for (const auto& s : factory->scenes) {
+    const engine::SceneObject& level = s->GameObject();
+    SCOPED_TRACE(level.Name());
+    std::vector<float> ahead;  // distance ahead of the start of every stone or feeding pool
+    const float startX = s->startTrans->GetTransform().Position().x;
+    std::vector<StoneObject*> stones;
+    level.GetComponentsInChildren<StoneObject>(stones, true);
+    for (const StoneObject* st : stones)
+      if (st->power > 0.0f) ahead.push_back(startX - st->GetTransform().Position().x);
+    std::vector<LavaObject*> pools;
+    level.GetComponentsInChildren<LavaObject>(pools, true);
+    for (const LavaObject* p : pools)
+      if (p->power > 0.0f) ahead.push_back(startX - p->GetTransform().Position().x);
+    std::sort(ahead.begin(), ahead.end());
+    ASSERT_FALSE(ahead.empty());
+    float longest = 0.0f;
+    for (size_t i = 1; i < ahead.size(); ++i) longest = std::max(longest, ahead[i] - ahead[i - 1]);
+    // A tenth kept for the sideways part of the way between two stones.
+    EXPECT_LE(longest, 0.9f * reach) << "longest gap " << longest << " against a reach of " << reach;
+  }
 }

@@ -10,6 +10,7 @@
 #include "game/obstacles/StoneObject.h"
 #include "game/obstacles/SwtichState.h"
 #include "game/obstacles/TrapObject.h"
+#include "game/lava/FailReason.h"
 #include "tests/game/scenes/GameWorld.h"
 
 using namespace gameworld;
@@ -304,5 +305,30 @@ TEST(Scene, WakeBringsObstaclesBackAndRecycleLeavesThemAsTheyAre) {
   // Registering again adds nothing.
   scene->RegistCollider(stone);
   EXPECT_EQ(scene->Colliders().size(), 2u);
+  g.ExpectNoFailures();
+}
+
+// The fail panel's reason comes from the hit that took the last of the power; a later gain
+// forgets it, and a run that simply drains out ran out of power.
+TEST(ObstacleHits, TheHitThatTakesTheLastPowerIsTheReasonOfTheEnd) {
+  GameWorld g(Level({Obstacle("Trap", {-3, 0, 0}, R"({"type": "TrapObject"})"), Stone("Stone", {-6, 0, 0}, 5),
+                     Obstacle("Cold", {-9, 0, 0}, R"({"type": "LavaObject", "power": -6})")}));
+  g.lava->Initialize();
+  engine::SceneObject* trap = g.Find("Trap");
+  g.behaviour->curPower = 1.0f;
+  Touch(g, *trap);  // -2: the spikes finish it
+  EXPECT_EQ(fail_reason::TakeCurrent(), FailCause::Spikes);
+  EXPECT_EQ(fail_reason::TakeCurrent(), FailCause::OutOfPower) << "read once";
+
+  g.behaviour->curPower = 1.0f;
+  Touch(g, *trap);
+  g.behaviour->curPower = -1.0f;
+  Touch(g, *g.Find("Stone"));  // +5 brings it back: the spikes are no longer the cause
+  g.behaviour->curPower = 0.0f;
+  EXPECT_EQ(fail_reason::TakeCurrent(), FailCause::OutOfPower);
+
+  g.behaviour->curPower = 4.0f;
+  Touch(g, *g.Find("Cold"));
+  EXPECT_EQ(fail_reason::TakeCurrent(), FailCause::ColdPool);
   g.ExpectNoFailures();
 }

@@ -1,0 +1,112 @@
+// What the game tells the player, through the whole game: the power readout and the low-power
+// warning, the "+5" over an eaten stone, and the fail panel's reason.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/components/WorldText.h"
+#include "engine/services/Haptics.h"
+#include "game/lava/FailReason.h"
+#include "game/lava/HeadNode.h"
+#include "game/lava/Lava.h"
+#include "game/lava/LavaBehaviour.h"
+#include "game/lava/PowerWarning.h"
+#include "game/ui/panels/PowerNotice.h"
+#include "game/ui/panels/TipUI.h"
+#include "tests/scenario/scenario_helpers.h"
+
+using namespace scenario;
+
+namespace {
+
+constexpr int kFps = 60;
+
+LavaBehaviour& Power() { return *Lava::Active->behaviour(); }
+PowerWarning& Warning() { return *Lava::Active->GetComponent<PowerWarning>(); }
+
+int StartLevel(GameRun& r) {
+  r.TapEmpty();
+  return r.UntilState(GameState::Playing, 3 * kFps);
+}
+
+// A hold and ten small drags to the left: the stream turns a full quarter and leaves the ground.
+std::string SteerHardLeft(glm::vec2 at) {
+  std::string s = "+0 down " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+  for (int i = 1; i <= 10; ++i) s += "+" + std::to_string(i * 2) + " move " + std::to_string(at.x - i * 10) + " " +
+                                     std::to_string(at.y) + "\n";
+  return s + "+24 up " + std::to_string(at.x - 100) + " " + std::to_string(at.y) + "\n";
+}
+
+int Count(engine::Sound s) {
+  int n = 0;
+  for (const auto& p : engine::AudioService::Instance().Played()) n += p.sound == s;
+  return n;
+}
+
+}  // namespace
+
+TEST(Feel, LeavingTheGroundWarnsOnceAtTheThresholdAndFailsWithItsReason) {
+  GameRun r;
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  ASSERT_GT(StartLevel(r), 0);
+  EXPECT_EQ(r.Text("Play/PowerBar/Value"), "12");
+  r.Play(SteerHardLeft(r.Empty()));
+  const float threshold = Warning().Threshold();
+  ASSERT_GT(threshold, 0.0f);
+  float powerBefore = Power().curPower;
+  engine::Haptics::Instance().ClearEvents();
+  const int frames = r.Until([&] {
+    if (Warning().IsLow()) return true;
+    powerBefore = Power().curPower;
+    return false;
+  }, 10 * kFps);
+  ASSERT_GT(frames, 0) << "no warning before the power ran out";
+  // It starts on the step that reaches the threshold, not before.
+  EXPECT_GT(powerBefore, threshold);
+  EXPECT_LE(Power().curPower, threshold);
+  EXPECT_GT(Power().curPower, 0.0f);
+  EXPECT_EQ(Count(engine::Sound::Warning), 1);
+  ASSERT_FALSE(engine::Haptics::Instance().Events().empty());
+  EXPECT_EQ(engine::Haptics::Instance().Events().back().pattern, engine::HapticPattern::LightImpact);
+  // The head pulses darker, and the readout turns red with it.
+  float dimmest = 1.0f;
+  r.Until([&] {
+    dimmest = std::min(dimmest, Warning().Brightness());
+    return false;
+  }, kFps / 2);
+  EXPECT_LT(dimmest, 0.5f);
+  EXPECT_EQ(Count(engine::Sound::Warning), 1) << "the sound plays once per warning";
+
+  ASSERT_GT(r.UntilState(GameState::Fail, 10 * kFps), 0);
+  r.Frames(2);
+  EXPECT_EQ(r.Text("Fail/Reason"), "off the ground");
+  EXPECT_EQ(r.Text("Fail/Reason/Hint"), "keep to the dark rock");
+  EXPECT_TRUE(r.Visible("Fail/Reason"));
+  r.ExpectNoErrors();
+}
+
+TEST(Feel, AnEatenStoneShowsItsPowerWhereItWasEaten) {
+  GameRun r;  // level 1: a stone of +5 straight ahead
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  ASSERT_GT(StartLevel(r), 0);
+  ASSERT_GT(r.UntilLogged("Stone01碰撞到岩浆", 5 * kFps), 0);
+  TipUI* notice = nullptr;
+  std::vector<TipUI*> tips;
+  r.Session().World().FindComponents<TipUI>(tips);
+  for (TipUI* t : tips)
+    if (t->GameObject().Name().find("PowerNotice") != std::string::npos) notice = t;
+  ASSERT_NE(notice, nullptr) << "no floating notice over the stone";
+  EXPECT_EQ(notice->text()->text, "+5");
+  // Over the stream's head, where the stone was.
+  const glm::vec3 head = Lava::Active->head()->GetTransform().Position();
+  EXPECT_NEAR(notice->GetTransform().Position().x, head.x, 1.0f);
+  EXPECT_NEAR(notice->GetTransform().Position().y, power_notice::kRise, 0.7f);
+  r.Frames(kFps);  // popped, faded and back in its pool
+  EXPECT_FALSE(notice->GameObject().ActiveInHierarchy());
+  r.ExpectNoErrors();
+}
