@@ -18,7 +18,7 @@ bool ToListShape(ImageShape s, UIShape& out) {
     case ImageShape::MusicIcon: out = UIShape::MusicIcon; return true;
     case ImageShape::Star: out = UIShape::Star; return true;
     case ImageShape::Spark: out = UIShape::Spark; return true;
-    case ImageShape::Hand:
+    case ImageShape::Hand: out = UIShape::Hand; return true;
     case ImageShape::Custom: return false;
   }
   return false;

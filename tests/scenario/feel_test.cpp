@@ -2,6 +2,8 @@
 // warning, the "+5" over an eaten stone, and the fail panel's reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "engine/audio/Audio.h"
@@ -15,6 +17,7 @@
 #include "game/lava/LavaBehaviour.h"
 #include "game/lava/PowerWarning.h"
 #include "game/ui/panels/PowerNotice.h"
+#include "game/ui/panels/SteerHint.h"
 #include "game/ui/panels/TipUI.h"
 #include "tests/scenario/scenario_helpers.h"
 
@@ -109,4 +112,48 @@ TEST(Feel, AnEatenStoneShowsItsPowerWhereItWasEaten) {
   r.Frames(kFps);  // popped, faded and back in its pool
   EXPECT_FALSE(notice->GameObject().ActiveInHierarchy());
   r.ExpectNoErrors();
+}
+
+// The hand shows over a new player's first run until they steer; that first steer is saved, so
+// the next start of the game never shows it.
+TEST(Feel, TheSteeringHintShowsUntilTheFirstSteerAndNeverAfterARestart) {
+  const auto dir = TempDir("steer-hint");
+  {
+    GameRun r({}, dir);
+    ASSERT_TRUE(r.Start());
+    r.Frames(30);  // the UI is built
+    SteerHint* hint = r.Session().World().FindComponent<SteerHint>(true);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->HasSteered());
+    EXPECT_EQ(hint->Shown(), 0.0f) << "not before play starts";
+    ASSERT_GT(StartLevel(r), 0);
+    ASSERT_GT(r.Until([&] { return hint->Shown() == 1.0f; }, kFps), 0);
+    EXPECT_EQ(r.Text("Play/SteerHint/Label/Text"), "hold and drag");
+    r.Frames(kFps);  // a held finger that does not move is no steer
+    r.Play("+0 down 540 800\n+30 up 540 800");
+    r.Frames(40);
+    EXPECT_EQ(hint->Shown(), 1.0f);
+    EXPECT_EQ(SavedInt(dir, SteerHint::kSavedKey, 0), 0);
+    r.Play("+0 down 540 800\n+2 move 560 800\n+4 up 560 800");
+    ASSERT_GT(r.Until([&] { return hint->HasSteered(); }, kFps), 0);
+    ASSERT_GT(r.Until([&] { return hint->Shown() == 0.0f; }, kFps), 0) << "the hint leaves after the first steer";
+    r.End();
+    EXPECT_EQ(SavedInt(dir, SteerHint::kSavedKey, 0), 1);
+  }
+  GameRun again({}, dir);
+  ASSERT_TRUE(again.Start());
+  again.Frames(30);
+  SteerHint* hint = again.Session().World().FindComponent<SteerHint>(true);
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->HasSteered());
+  ASSERT_GT(StartLevel(again), 0);
+  float most = 0.0f;
+  again.Until([&] {
+    most = std::max(most, hint->Shown());
+    return false;
+  }, kFps);
+  EXPECT_EQ(most, 0.0f);
+  again.ExpectNoErrors();
+  again.End();
+  std::filesystem::remove_all(dir);
 }

@@ -174,11 +174,13 @@ struct Batch {
 };
 
 // UI programs, one per shape family.
-enum UiProgram : int { kUiBox, kUiCoin, kUiGear, kUiVibration, kUiMusic, kUiStar, kUiSpark, kUiText, kUiPrograms };
+enum UiProgram : int {
+  kUiBox, kUiCoin, kUiGear, kUiVibration, kUiMusic, kUiStar, kUiSpark, kUiHand, kUiText, kUiPrograms
+};
 constexpr const char* kUiDefines[kUiPrograms] = {
     "#define SHAPE_BOX 1\n",       "#define SHAPE_COIN 1\n",  "#define SHAPE_GEAR 1\n",
     "#define SHAPE_VIBRATION 1\n", "#define SHAPE_MUSIC 1\n", "#define SHAPE_STAR 1\n",
-    "#define SHAPE_SPARK 1\n",     "#define SHAPE_TEXT 1\n"};
+    "#define SHAPE_SPARK 1\n",     "#define SHAPE_HAND 1\n",  "#define SHAPE_TEXT 1\n"};
 
 int UiProgramFor(UIShape shape) {
   switch (shape) {
@@ -191,6 +193,7 @@ int UiProgramFor(UIShape shape) {
     case UIShape::MusicIcon: return kUiMusic;
     case UIShape::Star: return kUiStar;
     case UIShape::Spark: return kUiSpark;
+    case UIShape::Hand: return kUiHand;
   }
   return kUiBox;
 }

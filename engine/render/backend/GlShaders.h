@@ -418,6 +418,17 @@ float Star(vec2 p, float R) {
   return side < 0.0 ? -d : d;
 }
 
+// A pointing hand, index finger up: palm, three curled fingers, the thumb to the left.
+float Hand(vec2 p, float R) {
+  float palm = Box(p - vec2(0.08, -0.38) * R, vec2(0.4, 0.34) * R, 0.2 * R);
+  float index = Segment(p, vec2(-0.16, -0.2) * R, vec2(-0.16, 0.8) * R) - 0.14 * R;
+  float f1 = Segment(p, vec2(0.1, -0.1) * R, vec2(0.1, 0.18) * R) - 0.13 * R;
+  float f2 = Segment(p, vec2(0.32, -0.12) * R, vec2(0.32, 0.1) * R) - 0.12 * R;
+  float f3 = Segment(p, vec2(0.5, -0.16) * R, vec2(0.5, 0.0) * R) - 0.1 * R;
+  float thumb = Segment(p, vec2(-0.28, -0.42) * R, vec2(-0.62, -0.1) * R) - 0.13 * R;
+  return min(min(palm, index), min(min(f1, f2), min(f3, thumb)));
+}
+
 // One program per shape family (SHAPE_BOX, SHAPE_COIN, ...): a software rasteriser runs every
 // branch of a per-pixel switch, so each program holds only its own shape.
 void main() {
@@ -453,6 +464,8 @@ void main() {
   c = Premul(vColor) * CoverApprox(Note(p, R), soft);
 #elif defined(SHAPE_STAR)
   c = FillOutline(Star(p, R), soft, outline);
+#elif defined(SHAPE_HAND)
+  c = FillOutline(Hand(p, R), soft, outline);
 #else  // spark: four thin points and a soft halo
   vec2 q = abs(p) / R;
   float f = sqrt(q.x) + sqrt(q.y) - 1.0;

@@ -173,6 +173,7 @@ enum class UIShape : std::uint8_t {
   MusicIcon,      // two beamed notes
   Star,           // five points
   Spark,          // four-pointed twinkle with a soft halo
+  Hand,           // pointing hand, index finger up
 };
 
 // Rectangle in pixels that clips a UI item; a zero size means no clipping.

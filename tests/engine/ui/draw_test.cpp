@@ -99,7 +99,8 @@ TEST_F(DrawTest, RenderListGetsQuadsTextsAndLetterEffects) {
   Canvas* canvas = MakeCanvas();
   Image* coin = ImageNode(&canvas->GameObject(), "Coin", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80}});
   coin->shape = ImageShape::Coin;
-  ImageNode(&canvas->GameObject(), "Hand", {})->shape = ImageShape::Hand;  // drawn by game code
+  ImageNode(&canvas->GameObject(), "Hand", {})->shape = ImageShape::Hand;
+  ImageNode(&canvas->GameObject(), "Custom", {})->shape = ImageShape::Custom;  // drawn by game code
   SceneObject* tip = Node(&canvas->GameObject(), "Tip", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {600, 100}});
   tip->AddComponent<Text>();
   auto* anim = tip->AddComponent<AnimatedText>();
@@ -108,8 +109,9 @@ TEST_F(DrawTest, RenderListGetsQuadsTextsAndLetterEffects) {
 
   RenderList list;
   ui::AppendToRenderList(world, list, 100);
-  ASSERT_EQ(list.uiQuads.size(), 1u);
+  ASSERT_EQ(list.uiQuads.size(), 2u);
   EXPECT_EQ(list.uiQuads[0].shape, UIShape::Coin);
+  EXPECT_EQ(list.uiQuads[1].shape, UIShape::Hand);
   EXPECT_EQ(list.uiQuads[0].order, 100);
   EXPECT_EQ(list.uiQuads[0].center, Px(0, 0));
   ASSERT_EQ(list.uiTexts.size(), 1u);
