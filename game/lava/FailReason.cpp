@@ -3,7 +3,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/components/MeshRenderer.h"
 #include "game/core/Scene.h"
 #include "game/core/SceneManager.h"

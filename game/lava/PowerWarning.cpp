@@ -7,7 +7,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/components/Lighting.h"
 #include "engine/render/components/LineRenderer.h"
 #include "engine/render/components/Material.h"
