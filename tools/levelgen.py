@@ -37,6 +37,13 @@ HEAD_RADIUS = 0.35     # the head's SphereCollider
 
 PLAY_CAMERA = {"position": [10, 13, 0], "rotation": [38, -90, 0]}
 GROUND_WIDTH = 16
+GROUND_BEHIND = 8      # the ground starts this far behind the start anchor
+GROUND_BEYOND = 16     # and ends this far beyond the goal
+# The edge zones (Prefab/Edge) that end a run on leaving the ground: their inner faces lie this
+# far beyond the ground's edges, so the head (radius 0.35) touches one once its centre is 0.25
+# over the sea: the player sees the lava leave the ground, and the run ends a moment later.
+EDGE_OUTSIDE = 0.6
+EDGE_DEPTH = 3.0
 LANE_LIMIT = 6.0       # the bot and the drafts keep within |z| <= 6
 
 
@@ -300,6 +307,18 @@ def fmt(v):
     return ("%g" % v)
 
 
+def edge_zones(ground_len):
+    """Fail zones along both sides of the ground and across its far end."""
+    half = GROUND_WIDTH / 2 + EDGE_OUTSIDE + EDGE_DEPTH / 2
+    mid = GROUND_BEHIND - ground_len / 2
+    far = GROUND_BEHIND - ground_len - EDGE_OUTSIDE - EDGE_DEPTH / 2
+    across = 2 * (GROUND_WIDTH / 2 + EDGE_OUTSIDE + EDGE_DEPTH)
+    zone = '{"prefab": "Prefab/Edge", "name": "%s", "position": [%s, 0, %s], "scale": [%s, 1, %s]}'
+    return [zone % ("EdgeLeft", fmt(mid), fmt(-half), fmt(ground_len), fmt(EDGE_DEPTH)),
+            zone % ("EdgeRight", fmt(mid), fmt(half), fmt(ground_len), fmt(EDGE_DEPTH)),
+            zone % ("EdgeEnd", fmt(far), 0, fmt(EDGE_DEPTH), fmt(across))]
+
+
 def level_text(d):
     names = {}
     lines = []
@@ -323,7 +342,7 @@ def level_text(d):
         lines.append(entry + "}")
     lines.append('{"prefab": "Prefab/Goal", "name": "Goal", "position": [%s, 0, 0]}' % fmt(-d.length))
 
-    ground_len = d.length + 24
+    ground_len = d.length + GROUND_BEHIND + GROUND_BEYOND
     boulders = []
     s = 4.0
     while s < d.length + 10:
@@ -349,13 +368,13 @@ def level_text(d):
     out.append('      {"name": "Start", "id": "start"},')
     out.append('      {"name": "PlayCamera", "id": "play", "position": %s, "rotation": %s},' % (
         json.dumps(PLAY_CAMERA["position"]), json.dumps(PLAY_CAMERA["rotation"])))
-    out.append('      {"name": "Ground", "position": [8, 0, 0], "rotation": [0, -90, 0], "components": [')
+    out.append('      {"name": "Ground", "position": [%s, 0, 0], "rotation": [0, -90, 0], "components": [' % fmt(GROUND_BEHIND))
     out.append('        {"type": "MeshRenderer", "mesh": "ground:w=%d,l=%d,seed=%d", "material": "asset:Materials/Ground"}]},' % (
         GROUND_WIDTH, ground_len, d.number))
     out.append('      {"name": "Boulders", "children": [')
     out.append(",\n".join("        " + b for b in boulders))
     out.append("      ]},")
-    out.append(",\n".join("      " + l for l in lines))
+    out.append(",\n".join("      " + l for l in lines + edge_zones(ground_len)))
     out.append("    ]")
     out.append("  }")
     out.append("}")

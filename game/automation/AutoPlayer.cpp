@@ -36,6 +36,22 @@ glm::vec2 ScreenPoint(glm::vec2 fraction) {
           std::floor(fraction.y * static_cast<float>(engine::Screen::Height()))};
 }
 
+// A zone no planned line can reach: wholly beside the lanes (with the head's reach), or wholly
+// beyond the goal of the current level.
+bool OutOfPlan(const engine::geom::Aabb& box, const PlanParams& plan) {
+  const float reach = plan.zLimit + plan.lossOutside + 1.0f;
+  if (box.min.z > reach || box.max.z < -reach) return true;
+  Scene* scene = SceneManager::Instance().Scene();
+  if (!scene) return false;
+  for (const auto& ref : scene->Colliders()) {
+    const auto* goal = dynamic_cast<const SwtichState*>(ref.Get());
+    if (!goal || goal->target != GameState::Complete || !goal->meshCollider()) continue;
+    // Forward is -x: beyond the goal means further along -x than its far side.
+    if (box.max.x < goal->meshCollider()->Bounds().min.x) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 AutoPlayer::AutoPlayer(AutoPlayerOptions options) : options_(options), planner_(options.plan) {}
@@ -158,9 +174,11 @@ void AutoPlayer::Steer(engine::World& world) {
   if (desired > head->angle + options_.deadband && head->angle + head->addValue < limit) step = 1;
   if (desired < head->angle - options_.deadband && head->angle - head->addValue > -limit) step = -1;
 
-  // The head turns in every update in which the pointer's x is not its reference x, so the
-  // pointer goes back onto the reference whenever no turn is wanted.
-  const float x = referenceX_ + static_cast<float>(step) * options_.dragPixels;
+  // The head turns in every steering tick in which the pointer is further from its reference x
+  // than the dead zone, so one move goes past the dead zone by `dragPixels`, and the pointer goes
+  // back onto the reference whenever no turn is wanted.
+  const float deadZone = head->deadZone * static_cast<float>(engine::Screen::Width());
+  const float x = referenceX_ + static_cast<float>(step) * (deadZone + options_.dragPixels);
   if (x != pointerX_) {
     pointerX_ = x;
     Move({pointerX_, pointerY_});
@@ -209,8 +227,12 @@ void AutoPlayer::Replan() {
       o.kind = PlanObstacle::Kind::Trap;
       o.power = 2.0f * behaviour->downValue;
     } else if (auto* trigger = dynamic_cast<SwtichState*>(c)) {
-      o.kind = trigger->target == GameState::Complete ? PlanObstacle::Kind::Goal : PlanObstacle::Kind::Trap;
-      o.power = trigger->target == GameState::Complete ? 0.0f : kForbidden;
+      const bool goal = trigger->target == GameState::Complete;
+      // The sea's edge zones lie beside the lanes or past the goal, where no planned line goes;
+      // as a circle round their middle they would bar the whole level.
+      if (!goal && OutOfPlan(box, options_.plan)) continue;
+      o.kind = goal ? PlanObstacle::Kind::Goal : PlanObstacle::Kind::Trap;
+      o.power = goal ? 0.0f : kForbidden;
     } else {
       continue;
     }

@@ -1,8 +1,8 @@
 // The self-playing bot (`emberline --autoplay`): plays the game the way a player does, through
 // pointer events only. It taps empty screen to start a level, holds the pointer while the lava
-// runs and steers with horizontal drags (one step of the head per update in which the held
-// pointer's x differs from the x of the last turn), taps the reward's claim button after a win
-// and the retry button after a failure.
+// runs and steers with horizontal drags (one step of the head per steering tick in which the held
+// pointer's x is further than the dead zone from the x of the last turn), taps the reward's claim
+// button after a win and the retry button after a failure.
 //
 // It may read the world to decide: the obstacles of the level, the head's position and heading,
 // the power. Before every frame it looks at the world as the previous frame left it and pushes
@@ -31,7 +31,7 @@ struct AutoPlayerOptions {
   // Where presses that start a level and steer land, as a fraction of the screen (clear of the
   // settings button and the coin counter at the top).
   glm::vec2 pressAt{0.5f, 0.42f};
-  float dragPixels = 4.0f;      // how far one steering move goes
+  float dragPixels = 4.0f;      // how far one steering move goes past the head's dead zone
   int startDelay = 30;          // frames in Ready before the start tap, as a player glances first
   int panelDelay = 45;          // frames a result panel shows before its button is tapped
   int retapAfter = 240;         // frames before a tap that changed nothing is tried again

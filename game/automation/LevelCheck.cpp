@@ -43,6 +43,12 @@ bool InTree(const engine::SceneObject* obj, const engine::SceneObject& root) {
   return false;
 }
 
+// A trigger that fails the run: the level's edge zones, which lie beyond the ground on purpose.
+bool IsEdgeZone(const ColliderBase* c) {
+  const auto* zone = dynamic_cast<const SwtichState*>(c);
+  return zone && zone->target == GameState::Fail;
+}
+
 const SwtichState* GoalOf(const engine::SceneObject& root, int* count = nullptr) {
   std::vector<SwtichState*> triggers;
   root.GetComponentsInChildren(triggers, true);
@@ -55,6 +61,31 @@ const SwtichState* GoalOf(const engine::SceneObject& root, int* count = nullptr)
     }
   if (count) *count = n;
   return goal;
+}
+
+// Lava that leaves the ground must end its run at once: edge zones must line both sides from the
+// start to past the goal and close the far end, all of it clear of the obstacles' band.
+template <class Report>
+void CheckEdges(const std::vector<ColliderBase*>& colliders, const glm::vec3& start, float goalDistance,
+                const LevelRules& rules, Report&& problem) {
+  bool left = false, right = false, end = false;
+  for (const ColliderBase* c : colliders) {
+    // A level template's components have not come to life: ask the object for its collider.
+    const auto* mc = c->GameObject().GetComponent<engine::MeshCollider>();
+    if (!IsEdgeZone(c) || !mc) continue;
+    const engine::geom::Aabb box = mc->Bounds();
+    // Forward distance s runs along -x from the start; z is the side.
+    const float sNear = start.x - box.max.x, sFar = start.x - box.min.x;
+    const float zMin = box.min.z - start.z, zMax = box.max.z - start.z;
+    const bool alongTheRun = sNear <= 0.0f && sFar >= goalDistance;
+    if (alongTheRun && zMin > rules.lateralLimit) right = true;
+    if (alongTheRun && zMax < -rules.lateralLimit) left = true;
+    if (sNear > goalDistance && zMin <= -rules.lateralLimit && zMax >= rules.lateralLimit) end = true;
+  }
+  const std::string what = "Edge: lava leaving the ground must meet a trigger with target Fail (Prefab/Edge) ";
+  if (!left) problem("prefab.children", what + "all along the left side, from the start to past the goal");
+  if (!right) problem("prefab.children", what + "all along the right side, from the start to past the goal");
+  if (!end) problem("prefab.children", what + "across the far end, beyond the goal");
 }
 
 }  // namespace
@@ -107,6 +138,7 @@ std::vector<std::string> CheckLevel(const engine::SceneObject& root, const std::
     } else if (const auto* pool = dynamic_cast<const LavaObject*>(c)) {
       if (pool->power == 0.0f) problem(where, "LavaObject.power: 0 does nothing");
     }
+    if (IsEdgeZone(c)) continue;
     const glm::vec3 p = obj.GetTransform().Position();
     if (std::fabs(p.z - start.z) > rules.lateralLimit)
       problem(where, "position: " + Fmt(p.z - start.z) + " to the side of the start, off the ground (at most " +
@@ -127,6 +159,7 @@ std::vector<std::string> CheckLevel(const engine::SceneObject& root, const std::
       problem(PathOf(goal->GameObject(), root) + " \"" + goal->GameObject().Name() + "\"",
               "position: the goal is " + Fmt(d) + " units ahead, " + Fmt(seconds) + " s of play; a level lasts " +
                   Fmt(rules.minSeconds) + " to " + Fmt(rules.maxSeconds) + " s");
+    if (scene->startTrans) CheckEdges(obstacles, start, GoalDistance(root), rules, problem);
   }
   return out;
 }

@@ -131,6 +131,11 @@ TEST(Levels, MistakesAreReportedWithTheirFileAndField) {
       {"name": "PlayCamera", "id": "play", "position": [10, 13, 0], "rotation": [38, -90, 0]},
       {"prefab": "Prefab/Stone", "name": "Stone01", "position": [-8, 0, 0]},
       {"prefab": "Prefab/Goal", "name": "Goal", "position": [-100, 0, 0]})";
+  // The sea's edges: both sides from behind the start to past the goal, and the far end.
+  const std::string edgeLeft = R"(, {"prefab": "Prefab/Edge", "name": "EdgeLeft", "position": [-46, 0, -10.1], "scale": [116, 1, 3]})";
+  const std::string edgeRight = R"(, {"prefab": "Prefab/Edge", "name": "EdgeRight", "position": [-46, 0, 10.1], "scale": [116, 1, 3]})";
+  const std::string edgeEnd = R"(, {"prefab": "Prefab/Edge", "name": "EdgeEnd", "position": [-110, 0, 0], "scale": [3, 1, 23.2]})";
+  const std::string edges = edgeLeft + edgeRight + edgeEnd;
   const std::string scene = R"({"type": "Scene", "playCameraTrans": "#play", "startTrans": "#start"})";
   struct Case {
     const char* what;
@@ -138,14 +143,22 @@ TEST(Levels, MistakesAreReportedWithTheirFileAndField) {
     const char* expected;  // after the file name
   };
   const Case cases[] = {
-      {"a clean level", scene, good, nullptr},
+      {"a clean level", scene, good + edges, nullptr},
+      {"no edge on one side", scene, good + edgeLeft + edgeEnd,
+       "prefab.children: Edge: lava leaving the ground must meet a trigger with target Fail (Prefab/Edge) all along the right side"},
+      {"a side edge that stops short of the goal", scene,
+       good + edgeLeft + edgeEnd +
+           R"(, {"prefab": "Prefab/Edge", "name": "EdgeRight", "position": [-40, 0, 10.1], "scale": [90, 1, 3]})",
+       "all along the right side, from the start to past the goal"},
+      {"an open far end", scene, good + edgeLeft + edgeRight,
+       "across the far end, beyond the goal"},
       {"a misspelt field", scene,
-       good + R"(, {"prefab": "Prefab/Stone", "name": "Stone02", "position": [-20, 0, 1], "components": [{"type": "StoneObject", "powr": 4}]})",
-       "prefab.children[4].components[0].powr: unknown field 'powr' of StoneObject"},
+       good + edges + R"(, {"prefab": "Prefab/Stone", "name": "Stone02", "position": [-20, 0, 1], "components": [{"type": "StoneObject", "powr": 4}]})",
+       "prefab.children[7].components[0].powr: unknown field 'powr' of StoneObject"},
       {"a stone that takes power", scene,
-       good + R"(, {"prefab": "Prefab/Stone", "name": "Stone02", "position": [-20, 0, 1], "components": [{"type": "StoneObject", "power": -5}]})",
-       "prefab.children[4] \"Stone02\": StoneObject.power: must be above 0, is -5"},
-      {"no start anchor", R"({"type": "Scene", "playCameraTrans": "#play"})", good,
+       good + edges + R"(, {"prefab": "Prefab/Stone", "name": "Stone02", "position": [-20, 0, 1], "components": [{"type": "StoneObject", "power": -5}]})",
+       "prefab.children[7] \"Stone02\": StoneObject.power: must be above 0, is -5"},
+      {"no start anchor", R"({"type": "Scene", "playCameraTrans": "#play"})", good + edges,
        "prefab.components: Scene.startTrans: not set"},
       {"no goal", scene,
        R"({"name": "Start", "id": "start"}, {"name": "PlayCamera", "id": "play"},
@@ -153,14 +166,14 @@ TEST(Levels, MistakesAreReportedWithTheirFileAndField) {
        "prefab.children: Goal: none"},
       {"a goal too close", scene,
        R"({"name": "Start", "id": "start"}, {"name": "PlayCamera", "id": "play"},
-          {"prefab": "Prefab/Goal", "name": "Goal", "position": [-30, 0, 0]})",
+          {"prefab": "Prefab/Goal", "name": "Goal", "position": [-30, 0, 0]})" + edges,
        "prefab.children[2] \"Goal\": position: the goal is 30 units ahead, 7.5 s of play"},
       {"a solid obstacle", scene,
-       good + R"(, {"prefab": "Prefab/Trap", "name": "Spike01", "position": [-30, 0, 0], "components": [{"type": "MeshCollider", "isTrigger": false}]})",
-       "prefab.children[4] \"Spike01\": MeshCollider.isTrigger: must be true"},
+       good + edges + R"(, {"prefab": "Prefab/Trap", "name": "Spike01", "position": [-30, 0, 0], "components": [{"type": "MeshCollider", "isTrigger": false}]})",
+       "prefab.children[7] \"Spike01\": MeshCollider.isTrigger: must be true"},
       {"an obstacle off the ground", scene,
-       good + R"(, {"prefab": "Prefab/Trap", "name": "Spike01", "position": [-30, 0, 12]})",
-       "prefab.children[4] \"Spike01\": position: 12 to the side of the start"},
+       good + edges + R"(, {"prefab": "Prefab/Trap", "name": "Spike01", "position": [-30, 0, 12]})",
+       "prefab.children[7] \"Spike01\": position: 12 to the side of the start"},
   };
 
   const fs::path root = TempDir("broken");
