@@ -61,7 +61,8 @@ void NoteHit(FailCause cause, float change, float after) {
 }
 
 FailCause Decide(float power, bool overGround, bool hadFatalHit, FailCause hit) {
-  if (power > 0.0f) return FailCause::Stopped;
+  // With power left, the run was ended from outside: by the sea's edge zone or something else.
+  if (power > 0.0f) return overGround ? FailCause::Stopped : FailCause::OffTheGround;
   if (hadFatalHit) return hit;
   return overGround ? FailCause::OutOfPower : FailCause::OffTheGround;
 }

@@ -1,6 +1,6 @@
 // Why a run ended, for the fail panel: the lava ran dry, left the ground, or was finished off by
-// a spike or a cold pool; a fail with power still left was a stop from outside (a trigger, a
-// developer key). Obstacles note the hit that drove the power to zero; the panel reads the cause
+// a spike or a cold pool; a fail with power still left came from outside: the sea's edge zone
+// when the head is off the ground, otherwise a stop (a trigger, a developer key). Obstacles note the hit that drove the power to zero; the panel reads the cause
 // once when it shows.
 #pragma once
 

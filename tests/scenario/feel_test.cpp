@@ -35,12 +35,17 @@ int StartLevel(GameRun& r) {
   return r.UntilState(GameState::Playing, 3 * kFps);
 }
 
-// A hold and ten small drags to the left: the stream turns a full quarter and leaves the ground.
-std::string SteerHardLeft(glm::vec2 at) {
+// A drag a tenth of the screen to the left and, two seconds later, back: the stream runs on a
+// lane of its own 4 to 5 units left of the stones of level 1, on the ground, and runs dry there.
+std::string DriftPastTheStones(glm::vec2 at) {
+  const float tenth = 54.0f;  // of the 540-wide screen
   std::string s = "+0 down " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
-  for (int i = 1; i <= 10; ++i) s += "+" + std::to_string(i * 2) + " move " + std::to_string(at.x - i * 10) + " " +
-                                     std::to_string(at.y) + "\n";
-  return s + "+24 up " + std::to_string(at.x - 100) + " " + std::to_string(at.y) + "\n";
+  auto move = [&](int frame, float x) {
+    s += "+" + std::to_string(frame) + " move " + std::to_string(x) + " " + std::to_string(at.y) + "\n";
+  };
+  for (int i = 1; i <= 18; ++i) move(i, at.x - tenth * static_cast<float>(i) / 18.0f);
+  for (int i = 1; i <= 18; ++i) move(120 + i, at.x - tenth + tenth * static_cast<float>(i) / 18.0f);
+  return s + "+140 up " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
 }
 
 int Count(engine::Sound s) {
@@ -51,13 +56,13 @@ int Count(engine::Sound s) {
 
 }  // namespace
 
-TEST(Feel, LeavingTheGroundWarnsOnceAtTheThresholdAndFailsWithItsReason) {
+TEST(Feel, RunningDryWarnsOnceAtTheThresholdAndFailsWithItsReason) {
   GameRun r;
   ASSERT_TRUE(r.Start());
   r.Frames(30);
   ASSERT_GT(StartLevel(r), 0);
   EXPECT_EQ(r.Text("Play/PowerBar/Value"), "12");
-  r.Play(SteerHardLeft(r.Empty()));
+  r.Play(DriftPastTheStones(r.Empty()));
   const float threshold = Warning().Threshold();
   ASSERT_GT(threshold, 0.0f);
   float powerBefore = Power().curPower;
@@ -86,8 +91,8 @@ TEST(Feel, LeavingTheGroundWarnsOnceAtTheThresholdAndFailsWithItsReason) {
 
   ASSERT_GT(r.UntilState(GameState::Fail, 10 * kFps), 0);
   r.Frames(2);
-  EXPECT_EQ(r.Text("Fail/Reason"), "off the ground");
-  EXPECT_EQ(r.Text("Fail/Reason/Hint"), "keep to the dark rock");
+  EXPECT_EQ(r.Text("Fail/Reason"), "out of power");
+  EXPECT_EQ(r.Text("Fail/Reason/Hint"), "eat the stones to keep flowing");
   EXPECT_TRUE(r.Visible("Fail/Reason"));
   r.ExpectNoErrors();
 }

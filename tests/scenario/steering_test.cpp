@@ -144,6 +144,8 @@ TEST(Steering, LavaThatLeavesTheGroundEndsTheRunWithinASecond) {
     ASSERT_GT(overEdge, 0) << "the run failed before the lava left the ground";
     EXPECT_LE(failedAfter - overEdge, 60) << "frames over the sea before the run ended";
     EXPECT_EQ(r.Log().Count(side > 0 ? "EdgeRight碰撞到岩浆" : "EdgeLeft碰撞到岩浆"), 1);
+    r.Frames(2);
+    EXPECT_EQ(r.Text("Fail/Reason"), "off the ground");
     r.ExpectNoErrors();
   }
 }
