@@ -1,18 +1,18 @@
-// The world: object ownership, lifecycle hooks and the frame order.
+// The world: object ownership, lifecycle hooks and the frame.
 //
-// One frame (World::Tick):
-//   1. input: queued events applied, pressed/released computed
-//   2. time: delta (fixed or real) under the time scale
-//   3. systems: UI event system (press/release on controls, selection, clicks)
-//   4. fixed steps of 0.02 s, as many as the elapsed time holds: fixed hooks, then physics contacts
-//   5. start hooks of components that have not started, in creation order
-//   6. frame hooks, in creation order
-//   7. component routines, one step each
-//   8. systems: tweens
-//   9. late-frame hooks
-//  10. GUI pass: this frame's key events to every component
-//  11. objects whose destroy delay has run out are destroyed
-//  12. systems: render (and screenshots)
+// World::Tick runs the world's frame list, nothing else. The engine's frame (EngineFrame):
+//   "input and time"   frame counter (the one place it moves), queued input, delta time
+//   "ui events"        systems: UI event system (press/release on controls, selection, clicks)
+//   "fixed steps"      0.02 s steps, as many as the elapsed time holds: fixed hooks, then physics
+//   "start hooks"      components that have not started, in creation order
+//   "frame hooks"      in creation order
+//   "routines"         component routines, one step each
+//   "tweens"           systems: tweens
+//   "late hooks"       late-frame hooks
+//   "key events"       this frame's key events to every component
+//   "destroy"          objects whose destroy delay has run out are destroyed
+//   "render"           systems: render (and screenshots)
+// A game session adds its own steps around these (game/boot/SessionFrame.cpp).
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -22,7 +22,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/prefs/Preferences.h"
 
 namespace engine {
 namespace {
@@ -34,7 +33,7 @@ std::vector<std::function<void()>>& ResetHooks() {
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 
-World::World() {
+World::World() : steps_(EngineFrame()) {
   previous_ = g_current;
   g_current = this;
   Time::s_ = Time::kInitial;
@@ -405,13 +404,29 @@ void World::AddSystem(WorldSystem* s) {
 }
 void World::RemoveSystem(WorldSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
 
+void World::RunSystems(void (WorldSystem::*hook)(World&)) {
+  for (size_t i = 0; i < systems_.size(); ++i) (systems_[i]->*hook)(*this);
+}
+
 void World::RunFixedStep() {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
     if (c && c->started_ && c->IsActiveAndEnabled()) Guard("fixed-step hook", [&] { c->OnFixedStep(); });
   }
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhysicsStep(*this);
+  RunSystems(&WorldSystem::OnPhysicsStep);
+}
+
+void World::RunFixedSteps() {
+  // Fixed steps follow scaled time, so a paused clock runs no physics.
+  fixedAccumulator_ += Time::s_.delta;
+  int steps = 0;
+  while (fixedAccumulator_ >= Time::kFixedDeltaTime - 1e-6f && steps < kMaxFixedStepsPerFrame) {
+    fixedAccumulator_ -= Time::kFixedDeltaTime;
+    ++steps;
+    RunFixedStep();
+  }
+  if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;
 }
 
 void World::RunStarts() {
@@ -453,40 +468,40 @@ void World::RunKeyEvents() {
   }
 }
 
-void World::Tick(float dt) {
+void World::BeginFrame() {
   ++frame_;  // the one place the frame counter moves
   Log::SetFrame(frame_);
   Time::s_.frame = frame_;
 
   Input::BeginFrame(frame_);
 
-  const float unscaled = fixedFrameTime_ ? *fixedFrameTime_ : (dt < 0 ? 0 : (dt > 0.25f ? 0.25f : dt));
+  const float dt = tickDt_;
+  const float unscaled = fixedFrameTime_ ? *fixedFrameTime_ : (dt < 0 ? 0 : (dt > kMaxFrameTime ? kMaxFrameTime : dt));
   Time::s_.unscaledDelta = unscaled;
   Time::s_.delta = unscaled * Time::s_.timeScale;
   Time::s_.unscaledTime += unscaled;
   Time::s_.time += Time::s_.delta;
+}
 
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEventSystem(*this);
+FrameList World::EngineFrame() {
+  return {
+      {"input and time", [](World& w) { w.BeginFrame(); }},
+      {"ui events", [](World& w) { w.RunSystems(&WorldSystem::OnEventSystem); }},
+      {"fixed steps", [](World& w) { w.RunFixedSteps(); }},
+      {"start hooks", [](World& w) { w.RunStarts(); }},
+      {"frame hooks", [](World& w) { w.RunFrameHooks(); }},
+      {"routines", [](World& w) { w.RunRoutines(); }},
+      {"tweens", [](World& w) { w.RunSystems(&WorldSystem::OnTweens); }},
+      {"late hooks", [](World& w) { w.RunLateHooks(); }},
+      {"key events", [](World& w) { w.RunKeyEvents(); }},
+      {"destroy", [](World& w) { w.FlushDestroyed(); }},
+      {"render", [](World& w) { w.RunSystems(&WorldSystem::OnRender); }},
+  };
+}
 
-  // Fixed steps follow scaled time, so a paused clock runs no physics.
-  fixedAccumulator_ += Time::s_.delta;
-  int steps = 0;
-  while (fixedAccumulator_ >= Time::kFixedDeltaTime - 1e-6f && steps < kMaxFixedStepsPerFrame) {
-    fixedAccumulator_ -= Time::kFixedDeltaTime;
-    ++steps;
-    RunFixedStep();
-  }
-  if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;
-
-  RunStarts();
-  RunFrameHooks();
-  RunRoutines();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnTweens(*this);
-  RunLateHooks();
-  RunKeyEvents();
-  FlushDestroyed();
-  Preferences::Instance().SaveIfDirty();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender(*this);
+void World::Tick(float dt) {
+  tickDt_ = dt;
+  for (size_t i = 0; i < steps_.size(); ++i) steps_[i].run(*this);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
-// The world owns every scene object and runs the frame: World::Tick() is the one function the
-// platform calls per frame (a loop on the desktop, the animation callback in the browser).
+// The world owns every scene object and runs the frame: World::Tick() runs the frame's one ordered
+// list of steps (FrameList). The platform calls it once per frame through GameSession::Step (a
+// loop on the desktop, the animation callback in the browser).
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -17,17 +18,26 @@
 
 namespace engine {
 
-// An engine service that takes part in the frame at fixed points (UI events, physics, tweens,
-// rendering). Systems are not owned by the world.
+// An engine service that takes part in the frame at one of the fixed points the frame's list
+// names (UI events, physics, tweens, render); systems of one point run in the order they were
+// added. Systems are not owned by the world.
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
-  virtual void OnEventSystem(World&) {}  // after input and time, before the fixed steps
-  virtual void OnPhysicsStep(World&) {}  // after each fixed step's hooks
-  virtual void OnTweens(World&) {}       // after the component routines
-  virtual void OnRender(World&) {}       // after destroyed objects are gone
+  virtual void OnEventSystem(World&) {}  // step "ui events"
+  virtual void OnPhysicsStep(World&) {}  // inside "fixed steps", after each step's hooks
+  virtual void OnTweens(World&) {}       // step "tweens"
+  virtual void OnRender(World&) {}       // step "render"
   virtual void OnObjectDestroyed(SceneObject&) {}
 };
+
+// One step of the frame: its name (as docs/architecture.md lists it) and what it does.
+struct FrameStep {
+  const char* name = "";
+  std::function<void(World&)> run;
+};
+// The whole frame, in order: World::Tick runs exactly this list.
+using FrameList = std::vector<FrameStep>;
 
 class World {
  public:
@@ -88,9 +98,17 @@ class World {
   // tree first, then brings it to life).
   void BringToLife(const std::vector<SceneObject*>& objects);
 
-  // One frame (see World.cpp for the order). `dt` is the real time since the previous frame;
-  // with a fixed frame time set, that is used instead.
+  // One frame: runs the frame's list in order. `dt` is the real time since the previous frame
+  // (capped at kMaxFrameTime, so after a stall the game moves on instead of jumping); with a
+  // fixed frame time set, that is used instead.
   void Tick(float dt);
+  static constexpr float kMaxFrameTime = 0.1f;
+
+  // The engine's frame (see the top of World.cpp); every world starts with it. A session
+  // replaces it with the game's whole frame (game/boot/SessionFrame.cpp), built from this one.
+  static FrameList EngineFrame();
+  void SetFrame(FrameList steps) { steps_ = std::move(steps); }
+  const FrameList& Steps() const { return steps_; }
   void SetFixedFrameTime(std::optional<float> seconds) { fixedFrameTime_ = seconds; }
   std::int64_t Frame() const { return frame_; }
 
@@ -127,7 +145,10 @@ class World {
   SceneObject* NewObject(std::string name, Transform* parent, bool isTemplate);
   void CreateHooksFor(SceneObject& obj);  // creation + enable hooks of an object that became active
   void DisableHooksFor(SceneObject& obj);
+  void BeginFrame();  // frame counter, input, time
+  void RunFixedSteps();
   void RunFixedStep();
+  void RunSystems(void (WorldSystem::*hook)(World&));
   void RunStarts();
   void RunFrameHooks();
   void RunRoutines();
@@ -152,6 +173,8 @@ class World {
   std::vector<Component*> components_;  // creation order; nulls are removed at the end of a frame
   std::vector<RoutineEntry> routines_;
   std::vector<WorldSystem*> systems_;
+  FrameList steps_;
+  float tickDt_ = 0.0f;  // the dt given to the running Tick
   std::vector<SceneObject*> destroyQueue_;
   std::uint64_t nextCreationOrder_ = 1;
   std::uint64_t nextRoutineId_ = 1;

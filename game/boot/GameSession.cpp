@@ -8,16 +8,15 @@
 #include <thread>
 
 #include "engine/assets/Assets.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/services/Analytics.h"
-#include "engine/services/Haptics.h"
 #include "engine/ui/UiLayout.h"
 #include "game/automation/AutoPlayer.h"
 #include "game/automation/LevelReport.h"
+#include "game/boot/SessionFrame.h"
 #include "game/boot/SessionServices.h"
 #include "game/core/GameInfo.h"
 
@@ -118,6 +117,7 @@ bool GameSession::Start(std::string& error) {
   }
 
   SessionServices::Attach(*this);
+  world_->SetFrame(SessionFrame(*this));
   started_ = true;
 
   if (!options_.scene.empty() && !engine::Assets::Instance().LoadScene(*world_, options_.scene)) {
@@ -129,21 +129,7 @@ bool GameSession::Start(std::string& error) {
 
 bool GameSession::Step(float dt) {
   if (finished_ || !world_) return false;
-  for (auto& f : beforeFrame) f(*this);
-  if (bot_) bot_->BeforeFrame(*world_);
-  world_->Tick(dt);
-  // The per-frame services after the frame: vibrations run down their time; the sound service
-  // lets each sound start again next frame and advances the music's fades.
-  engine::Haptics::Instance().Update(engine::Time::UnscaledDeltaTime());
-  engine::AudioService::Instance().Update();
-  if (bot_) bot_->AfterFrame(*world_);
-  if (report_) {
-    report_->AfterFrame(*world_);
-    if (report_->Done()) finished_ = true;
-  }
-  for (auto& f : afterFrame) f(*this);
-  if (options_.frames && world_->Frame() >= *options_.frames) finished_ = true;
-  if (engine::Input::QuitRequested() || engine::Application::QuitRequested()) finished_ = true;
+  world_->Tick(dt);  // the whole frame: SessionFrame's list
   return !finished_;
 }
 

@@ -1,5 +1,6 @@
-// The game's one frame loop: the engine calls it in three phases and it passes each on to the
-// objects registered for that phase, in registration order. The frame phase first advances the
+// The game's frame dispatcher: a component the engine's frame calls in three phases (its fixed,
+// frame and late hooks, steps "fixed steps", "frame hooks" and "late hooks" of the frame's list),
+// passing each on to the objects registered for that phase, in registration order. The frame phase first advances the
 // framework's own coroutine scheduler.
 #pragma once
 #include <map>

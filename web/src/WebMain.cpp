@@ -38,9 +38,6 @@ namespace {
 constexpr const char* kDataDir = "/persist/emberline";
 constexpr const char* kAssets = "/Assets";
 constexpr const char* kFontPath = "/Assets/fonts/Comfortaa-Bold.ttf";
-// Longest frame step: after a stall (a slow phone, a debugger) the game moves on by at most this
-// much instead of jumping.
-constexpr double kMaxStepSeconds = 0.1;
 
 struct WebApp {
   Options options;
@@ -133,7 +130,8 @@ void Frame() {
       app.lastMs = -1;  // no catching up on the time spent hidden
       return;
     }
-    const double dt = app.lastMs < 0 ? 1.0 / 60.0 : std::clamp((now - app.lastMs) / 1000.0, 0.0, kMaxStepSeconds);
+    // The world caps a long step itself (World::kMaxFrameTime).
+    const double dt = app.lastMs < 0 ? 1.0 / 60.0 : (now - app.lastMs) / 1000.0;
     app.lastMs = now;
     if (platform.FitCanvas()) {
       if (game::FrameRenderer* frames = game::SessionServices::Frames()) frames->Resize(platform.Width(), platform.Height());
