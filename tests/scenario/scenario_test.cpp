@@ -246,6 +246,39 @@ TEST(Scenario, TheSettingsPauseAndResumePlayAndKeepTheMusicChoice) {
   EXPECT_EQ(SavedInt(r.DataDir(), "MusicEnable"), 0);
 }
 
+TEST(Scenario, SettingsLeftOpenIntoALevelsEndDoNotBringTheLevelBack) {
+  struct Case {
+    int savedLevel;
+    GameState end;
+  };
+  // Straight on, level 1 is won and level 2 runs out of power.
+  for (const Case c : {Case{0, GameState::Complete}, Case{1, GameState::Fail}}) {
+    SCOPED_TRACE(c.savedLevel);
+    GameRun r(AtLevel(c.savedLevel));
+    ASSERT_TRUE(r.Start());
+    r.Frames(30);
+    r.TapEmpty();
+    r.Frames(20);  // the camera is on its way: still Ready, so opening pauses nothing
+    r.Play("+0 tap Setting/SettingBtn");
+    r.Frames(5);
+    ASSERT_EQ(r.State(), GameState::Ready);
+    ASSERT_GT(r.UntilState(c.end, 60 * kFps), 0);
+    r.Frames(6 * kFps);  // past the eruption: the result panel is up
+    const glm::vec3 stopped = Head().GetTransform().Position();
+
+    // A press that misses the result panel's button, then another later on.
+    r.TapEmpty();
+    r.Frames(kFps);
+    r.TapEmpty();
+    r.Frames(kFps);
+    EXPECT_EQ(r.State(), c.end);
+    ExpectNear(Head().GetTransform().Position(), stopped, 1e-5f);
+    EXPECT_EQ(r.Log().Count("游戏Complete"), c.end == GameState::Complete ? 1 : 0);
+    EXPECT_TRUE(r.Visible(c.end == GameState::Fail ? "Fail/FailBtn" : "Complete/CompleteBtn"));
+    r.ExpectNoErrors();
+  }
+}
+
 TEST(Scenario, ASettingReachesTheDiskInTheFrameItChangesWhileTheGameRuns) {
   GameRun r;
   ASSERT_TRUE(r.Start());

@@ -83,7 +83,10 @@ void SettingPanel::OnSettingClick() {
     if (SettingBg) engine::tween::LocalRotate(SettingBg->GetTransform(), glm::vec3(0.0f, 0.0f, 180.0f), 0.2f);
     ShowBtns();
     GameManager& gm = GameManager::Instance();
-    if (gm.state == GameState::Playing) gm.Switch(GameState::Pause);
+    if (gm.state == GameState::Playing) {
+      gm.Switch(GameState::Pause);
+      pausedPlay = gm.state == GameState::Pause;
+    }
   } else {
     Close();
   }
@@ -94,7 +97,9 @@ void SettingPanel::Close() {
   if (SettingBg) engine::tween::LocalRotate(SettingBg->GetTransform(), glm::vec3(0.0f), 0.2f);
   HideBtns();
   GameManager& gm = GameManager::Instance();
-  if (gm.lastState() == GameState::Playing) gm.Switch(GameState::Playing);
+  const bool resume = pausedPlay && gm.state == GameState::Pause;
+  pausedPlay = false;
+  if (resume) gm.Switch(GameState::Playing);
 }
 
 void SettingPanel::OnVibratorClick() {
@@ -115,6 +120,8 @@ void SettingPanel::GameUpdate() {
   bool press = engine::Input::GetMouseButtonDown(0);
   if (!press) press = engine::Input::TouchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Began;
   if (!press || !setting) return;
+  // Hidden (the level has ended) the panel is not there to be closed.
+  if (engine::SceneObject* panel = gameObject(); !panel || !panel->ActiveInHierarchy()) return;
   // The event system ran before the frame loop: a press on a control has selected it.
   engine::EventSystem* events = engine::EventSystem::Current();
   if (events && events->currentSelectedGameObject()) return;

@@ -19,7 +19,7 @@ class SettingPanel : public SettingPanelProp, public IUpdate {
   // Base set-up, frame-loop registration, click handlers, toggles hidden on the button, the
   // saved choices read, and the state actions (Ready: show; Fail, Complete: hide).
   void Awake() override;
-  // Closes the panel on a press that no UI control took.
+  // Closes the panel on a press that no UI control took, while the panel is shown.
   void GameUpdate() override;
 
   void ShowBtns();
@@ -48,6 +48,10 @@ class SettingPanel : public SettingPanelProp, public IUpdate {
 
   engine::TweenHandle vibratorTween;
   engine::TweenHandle musicTween;
+  // Opening paused play; closing resumes it only then. The state before the current one is not
+  // enough: after a level ends with the panel open, it is Playing too, and closing would bring
+  // the finished level back.
+  bool pausedPlay = false;
 };
 
 }  // namespace ORVEX::UIFramework
