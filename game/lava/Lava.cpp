@@ -30,10 +30,11 @@ void Lava::OnStart() {
   auto& gm = GameManager::Instance();
   const auto add = engine::Delegate<void()>::Bind<&Lava::AddUpdate>(this);
   const auto remove = engine::Delegate<void()>::Bind<&Lava::RemoveUpdate>(this);
+  const auto end = engine::Delegate<void()>::Bind<&Lava::EndRun>(this);
   gm.RegistStateAction(GameState::Playing, add);
   gm.RegistStateAction(GameState::Pause, remove);
-  gm.RegistStateAction(GameState::Fail, remove);
-  gm.RegistStateAction(GameState::Complete, remove);
+  gm.RegistStateAction(GameState::Fail, end);
+  gm.RegistStateAction(GameState::Complete, end);
 }
 
 void Lava::Initialize() {
@@ -44,9 +45,10 @@ void Lava::Initialize() {
   Need(behaviour_, "Lava.behaviour").Initialize();
 }
 
-// The head touches obstacles only while the stream runs. Between runs it lies where the last one
+// The head touches obstacles only while a run goes on. Between runs it lies where the last one
 // ended: the next level placed there, or the obstacles a retry brings back around it, must not
-// be eaten before the next run starts (at the start anchor).
+// be eaten before the next run starts (at the start anchor). A pause keeps the collider on:
+// switching it off and on over a spike would begin a new contact and hit the spike again.
 void Lava::SetTouching(bool on) {
   if (HeadNode* h = head_.Get())
     if (auto* c = h->GetComponent<engine::Collider>()) c->SetEnabled(on);
@@ -56,8 +58,9 @@ void Lava::AddUpdate() {
   UpdateManager::Instance().Regist(this, UpdateMode::Update);
   SetTouching(true);
 }
-void Lava::RemoveUpdate() {
-  UpdateManager::Instance().Remove(this, UpdateMode::Update);
+void Lava::RemoveUpdate() { UpdateManager::Instance().Remove(this, UpdateMode::Update); }
+void Lava::EndRun() {
+  RemoveUpdate();
   SetTouching(false);
 }
 

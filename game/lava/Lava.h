@@ -22,8 +22,13 @@ class Lava : public engine::Component, public IUpdate {
   // A new run: the root goes to the level's start anchor (rotation kept), then head, trail and
   // power are reset, in that order (the trail reads the freshly reset head).
   void Initialize();
+  // Joins the frame loop and touches obstacles again.
   void AddUpdate();
+  // Leaves the frame loop (a pause): the head keeps its contacts, so resuming over an obstacle
+  // is no new touch.
   void RemoveUpdate();
+  // The run is over (Fail, Complete): out of the frame loop and touching nothing.
+  void EndRun();
   void GameUpdate() override;
 
  protected:

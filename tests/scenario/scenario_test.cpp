@@ -7,6 +7,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/components/TimelinePlayer.h"
 #include "game/automation/LevelReport.h"
@@ -183,6 +184,33 @@ TEST(Scenario, ASpikeCostsTwoIntervalsOfDrain) {
   // An interval step may fall in the same frame as the touch.
   const float extra = Power().LastUpdateTime() != lastStep ? drain : 0.0f;
   EXPECT_FLOAT_EQ(Power().curPower, before + 2.0f * drain + extra);
+  r.ExpectNoErrors();
+}
+
+TEST(Scenario, OpeningAndClosingTheSettingsOverASpikeDoesNotHitItAgain) {
+  GameRun r(AtLevel(8));  // level 9: spikes down the middle
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  ASSERT_GT(StartLevel(r), 0);
+  ASSERT_GT(r.UntilLogged("Spike01碰撞到岩浆", 5 * kFps), 0);
+  const engine::Collider* spike = nullptr;
+  for (const auto& c : SceneManager::Instance().Scene()->Colliders())
+    if (c && c->GameObject().Name() == "Spike01") spike = c->GameObject().GetComponent<engine::Collider>();
+  const engine::Collider* head = Head().GameObject().GetComponent<engine::Collider>();
+  ASSERT_NE(spike, nullptr);
+  ASSERT_NE(head, nullptr);
+
+  for (int i = 0; i < 3; ++i) {
+    r.Play("+0 tap Setting/SettingBtn");
+    if (r.UntilState(GameState::Pause, 10) < 0) break;  // every new hit costs power: it may run out
+    r.Frames(30);  // the toggles have slid off the gear
+    r.Play("+0 tap Setting/SettingBtn");
+    r.Frames(3);
+  }
+  EXPECT_EQ(r.Log().Count("Spike01碰撞到岩浆"), 1);
+  EXPECT_EQ(r.State(), GameState::Playing);
+  // Still over the spike, so a new contact would have been possible.
+  EXPECT_TRUE(engine::Physics::Instance().IsTouching(*head, *spike));
   r.ExpectNoErrors();
 }
 
