@@ -651,7 +651,21 @@ class AssetLoader {
     const Assets::Want want = target == Target::SceneObject || target == Target::Component ? Assets::Want::Prefab
                               : target == Target::Asset                                     ? Assets::Want::Asset
                                                                                             : Assets::Want::Either;
-    const Assets::Loaded l = LoadNested(resourcePath, want, r.path);
+    Assets::Loaded l;
+    if (r.field->GetAttribute<reflect::LeaveOutUnloadable>()) {
+      try {
+        l = LoadNested(resourcePath, want, r.path);
+      } catch (const LoadError& e) {
+        // A file that failed to load has said why already; other failures say it here.
+        const bool said = e.message.rfind("could not load", 0) == 0;
+        Log::Warn(assets_.FileName(key_) + ": " + e.where + ": '" + resourcePath + "' left out" +
+                  (said ? std::string() : ": " + e.message));
+        r.field->setRef(r.slot, nullptr);
+        return;
+      }
+    } else {
+      l = LoadNested(resourcePath, want, r.path);
+    }
     if (l.asset) {
       Set(r, l.asset, text);
       return;

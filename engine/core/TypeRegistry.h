@@ -35,6 +35,14 @@ class Attribute {
   virtual ~Attribute() = default;
 };
 
+// On a list of "asset:" references: an entry whose file cannot be loaded is reported and left
+// out (none in its place) instead of failing the whole file, so one bad file among many does not
+// take the others with it.
+class LeaveOutUnloadable : public Attribute {
+ public:
+  static std::shared_ptr<const Attribute> Make() { return std::make_shared<const LeaveOutUnloadable>(); }
+};
+
 enum class Access { Public, Protected, Private };
 
 enum class FieldKind {

@@ -256,14 +256,19 @@ Preferences& Preferences::Instance() {
   return instance;
 }
 
-bool Preferences::Open(const std::string& dir) {
+bool Preferences::Open(const std::string& dir, std::string* openProblem) {
   if (!path_.empty()) Close();
 
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (!std::filesystem::is_directory(dir, ec)) {
-    Log::Warn("prefs: cannot use folder " + dir + (ec ? ": " + ec.message() : std::string()) +
-              "; keeping preferences in memory only");
+  if (!std::filesystem::is_directory(dir)) {
+    std::string why;
+    if (dir.empty()) why = "no folder was given";
+    else if (std::filesystem::exists(dir)) why = "it is not a folder";
+    else why = "it cannot be created" + (ec ? ": " + ec.message() : std::string());
+    const std::string text = "cannot use folder " + dir + " (" + why + ")";
+    Log::Warn("prefs: " + text + "; keeping preferences in memory only");
+    if (openProblem) *openProblem = text;
     return false;
   }
 
@@ -287,8 +292,9 @@ bool Preferences::Open(const std::string& dir) {
     // or repaired by hand.
     const std::string corrupt = path + ".corrupt";
     if (::rename(path.c_str(), corrupt.c_str()) != 0) {
-      Log::Warn("prefs: " + path + " is unusable: " + problem + "; it cannot be moved aside (" +
-                ErrnoText(errno) + "), so it is left untouched and preferences stay in memory only");
+      const std::string text = path + " is unusable: " + problem + "; it cannot be moved aside (" + ErrnoText(errno) + ")";
+      Log::Warn("prefs: " + text + ", so it is left untouched and preferences stay in memory only");
+      if (openProblem) *openProblem = text;
       return false;
     }
     std::string bakText, bakProblem;

@@ -21,8 +21,8 @@ class Preferences {
   // Loads "<dir>/prefs.json" (creating `dir` when missing). A corrupt or truncated file is
   // reported once, kept aside as "prefs.json.corrupt", and the backup "prefs.json.bak" is used
   // when it is sound, the defaults (an empty store) otherwise. Returns false only when the folder
-  // cannot be used at all (the store then stays in memory).
-  bool Open(const std::string& dir);
+  // cannot be used at all (the store then stays in memory), with the reason in `problem`.
+  bool Open(const std::string& dir, std::string* problem = nullptr);
   void Close();  // flushes and forgets the file (tests; the browser's page unload)
   const std::string& Path() const { return path_; }
 

@@ -188,7 +188,9 @@ std::vector<std::string> CheckLevels(const std::string& listPath, const LevelRul
     const Scene* s = factory->scenes[i].Get();
     const std::string file = i < paths.size() ? "Assets/" + paths[i] + ".json" : listFile + ": scenes[" + std::to_string(i) + "]";
     if (!s) {
-      out.push_back(file + ": the level did not load");
+      // Left out of the list when it failed; loading it alone gives the reason again.
+      if (i < paths.size() && !assets.LoadPrefab(paths[i])) out.push_back(assets.LastError());
+      else out.push_back(file + ": the level did not load");
       continue;
     }
     for (auto& p : CheckLevel(s->GameObject(), file, rules)) out.push_back(std::move(p));

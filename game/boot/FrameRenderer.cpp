@@ -68,8 +68,7 @@ void FrameRenderer::SetShots(std::string dir, int every) {
 void FrameRenderer::OnRender(engine::World& world) {
   if (!ready_) {
     // Nothing to draw on; requests would wait forever, so they are dropped with a note.
-    for (const std::string& path : engine::ScreenshotQueue::Take())
-      engine::Log::Warn("screenshot not written (no renderer): " + path);
+    for (const std::string& path : engine::ScreenshotQueue::Take()) ShotFailed("screenshot not written (no renderer): " + path);
     return;
   }
   scene_.Build(world, list_);
@@ -83,14 +82,19 @@ void FrameRenderer::OnRender(engine::World& world) {
   for (const std::string& path : requests) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (!engine::WritePng(path, width_, height_, pixels_.data()))
-      engine::Log::Warn("cannot write the screenshot " + path);
+    if (!engine::WritePng(path, width_, height_, pixels_.data())) ShotFailed("cannot write the screenshot " + path);
   }
   if (periodic) {
     char name[64];
     std::snprintf(name, sizeof name, "/frame_%06lld.png", static_cast<long long>(world.Frame()));
-    engine::WritePng(shotsDir_ + name, width_, height_, pixels_.data());
+    if (!engine::WritePng(shotsDir_ + name, width_, height_, pixels_.data()))
+      ShotFailed("cannot write the shot " + shotsDir_ + name);
   }
+}
+
+void FrameRenderer::ShotFailed(const std::string& what) {
+  if (onWriteFailed) onWriteFailed(what);
+  else engine::Log::Warn(what);
 }
 
 bool FrameRenderer::WriteLastFrame(const std::string& path) {

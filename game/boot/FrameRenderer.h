@@ -3,6 +3,7 @@
 // were asked for during the frame and the session's periodic shots.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ class FrameRenderer : public engine::WorldSystem {
   void SetShots(std::string dir, int every);
 
   void OnRender(engine::World& world) override;
+  // Told of every screenshot that could not be written (besides the log line).
+  std::function<void(const std::string&)> onWriteFailed;
 
   // Writes the last drawn frame as PNG. False when nothing is drawn or the file cannot be written.
   bool WriteLastFrame(const std::string& path);
@@ -36,6 +39,8 @@ class FrameRenderer : public engine::WorldSystem {
   engine::GlRenderer& Renderer() { return renderer_; }
 
  private:
+  void ShotFailed(const std::string& what);
+
   bool headless_ = true;
   bool ready_ = false;
   engine::EglHeadless egl_;

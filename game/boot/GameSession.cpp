@@ -16,6 +16,7 @@
 #include "engine/ui/UiLayout.h"
 #include "game/automation/AutoPlayer.h"
 #include "game/automation/LevelReport.h"
+#include "game/boot/GameFiles.h"
 #include "game/boot/SessionFrame.h"
 #include "game/boot/SessionServices.h"
 #include "game/core/GameInfo.h"
@@ -83,7 +84,8 @@ bool GameSession::Start(std::string& error) {
 
   dataDir_ = options_.dataDir.empty() ? engine::Application::DefaultDataDirectory(kProductName) : options_.dataDir;
   engine::Application::SetPersistentDataPath(dataDir_);
-  engine::Preferences::Instance().Open(dataDir_);
+  std::string prefsProblem;
+  if (!engine::Preferences::Instance().Open(dataDir_, &prefsProblem)) NoteFailure("progress is not saved: " + prefsProblem);
   if (options_.startLevel) engine::Preferences::Instance().SetInt("Level", *options_.startLevel);
 
   engine::Random::Seed(options_.seed);
@@ -120,6 +122,14 @@ bool GameSession::Start(std::string& error) {
   world_->SetFrame(SessionFrame(*this));
   started_ = true;
 
+  if (!options_.scene.empty()) {
+    const GameFilesCheck files = CheckGameFiles();
+    if (!files.fatal.empty()) {
+      error = files.fatal;
+      return false;
+    }
+    failures_ += static_cast<int>(files.problems.size());  // each one logged where it was found
+  }
   if (!options_.scene.empty() && !engine::Assets::Instance().LoadScene(*world_, options_.scene)) {
     error = "cannot load the scene " + options_.scene + ": " + engine::Assets::Instance().LastError();
     return false;
@@ -150,8 +160,15 @@ int GameSession::RunHeadless() {
     }
     if (!Step()) break;
   }
+  if (!SessionServices::WriteFinalScreenshot(*this)) NoteFailure("cannot write the screenshot " + options_.screenshot);
   if (report_ && report_->GaveUp()) return 1;
+  if (failures_ > 0) return 1;
   return world_ && world_->HookFailures() > 0 ? 1 : 0;
+}
+
+void GameSession::NoteFailure(const std::string& what) {
+  ++failures_;
+  engine::Log::Error(what);
 }
 
 }  // namespace game

@@ -49,8 +49,9 @@ class GameSession {
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
 
-  // Sets everything up and loads the scene. False with a message when the run cannot start
-  // (a bad script line, a missing scene file): nothing has run then.
+  // Sets everything up, checks the game's files and loads the scene. False with a one-line
+  // message when the run cannot start (a bad script line, a missing scene, panel layout or every
+  // level broken): nothing has been played then.
   bool Start(std::string& error);
   // One frame of `dt` real seconds (ignored with a fixed frame time). False when the run is over
   // (frame limit, quit, the bot's level count).
@@ -64,6 +65,12 @@ class GameSession {
   std::int64_t Frame() const;
   bool Finished() const { return finished_; }
   void RequestStop() { finished_ = true; }
+
+  // Something the run was asked for could not be done (a screenshot not written, progress kept in
+  // memory only, a game file it plays on without): logged as an error, and a headless run then
+  // ends non-zero instead of reporting success.
+  void NoteFailure(const std::string& what);
+  int Failures() const { return failures_; }
 
   // Hooks that engine services and tools add to a session (renderer, bot, window).
   std::vector<std::function<void(GameSession&)>> afterFrame;
@@ -89,6 +96,7 @@ class GameSession {
   bool scripted_ = false;
   bool finished_ = false;
   bool started_ = false;
+  int failures_ = 0;
 };
 
 }  // namespace game

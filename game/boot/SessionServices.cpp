@@ -13,6 +13,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/EventSystem.h"
 #include "game/boot/FrameRenderer.h"
+#include "game/boot/GameFiles.h"
 #include "game/boot/GameSession.h"
 #include "game/boot/SoundDirector.h"
 #include "game/framework/Extend.h"
@@ -27,6 +28,10 @@ std::unique_ptr<engine::EventSystem>& SessionEventSystem() {
 std::unique_ptr<FrameRenderer>& SessionFrames() {
   static std::unique_ptr<FrameRenderer> frames;
   return frames;
+}
+bool& FinalScreenshotDone() {
+  static bool done = false;
+  return done;
 }
 }  // namespace
 
@@ -55,22 +60,32 @@ void SessionServices::Attach(GameSession& session) {
   const SessionOptions& o = session.Options();
   if (o.window || !o.screenshot.empty() || !o.shotsDir.empty()) {
     auto frames = std::make_unique<FrameRenderer>();
-    const std::string font = engine::Application::DataPath() + "/fonts/Comfortaa-Bold.ttf";
-    if (frames->Init(!o.window, o.width, o.height, font)) {
+    FinalScreenshotDone() = false;
+    if (frames->Init(!o.window, o.width, o.height, UiFontPath())) {
       frames->SetShots(o.shotsDir, o.every);
+      frames->onWriteFailed = [&session](const std::string& what) { session.NoteFailure(what); };
       world.AddSystem(frames.get());
       SessionFrames() = std::move(frames);
+    } else if (!o.shotsDir.empty()) {
+      session.NoteFailure("no frames can be drawn, so no shots are written to " + o.shotsDir);
     }
   }
 }
 
 FrameRenderer* SessionServices::Frames() { return SessionFrames().get(); }
 
+bool SessionServices::WriteFinalScreenshot(GameSession& session) {
+  const std::string& path = session.Options().screenshot;
+  if (path.empty() || FinalScreenshotDone()) return true;
+  FinalScreenshotDone() = true;
+  return SessionFrames() && SessionFrames()->WriteLastFrame(path);
+}
+
 void SessionServices::Detach(GameSession& session) {
   engine::World& world = session.World();
+  if (!WriteFinalScreenshot(session)) engine::Log::Warn("cannot write the screenshot " + session.Options().screenshot);
   if (auto& frames = SessionFrames()) {
-    if (!session.Options().screenshot.empty() && !frames->WriteLastFrame(session.Options().screenshot))
-      engine::Log::Warn("cannot write the screenshot " + session.Options().screenshot);
+    frames->onWriteFailed = nullptr;
     world.RemoveSystem(frames.get());
     frames->Shutdown();
     frames.reset();

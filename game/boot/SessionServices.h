@@ -10,6 +10,8 @@ class FrameRenderer;
 struct SessionServices {
   static void Attach(GameSession& session);
   static void Detach(GameSession& session);
+  // Writes the --screenshot of the last frame, once. True when none was asked for or it was written.
+  static bool WriteFinalScreenshot(GameSession& session);
   // The session's renderer, or nullptr when frames are not drawn (headless without shots).
   static FrameRenderer* Frames();
 };

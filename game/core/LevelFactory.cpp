@@ -15,7 +15,13 @@ Scene* LevelFactory::GetScene(int level) const {
   return s;
 }
 
+int LevelFactory::LeaveOutMissing() {
+  std::erase_if(scenes, [](const engine::Ref<Scene>& s) { return !s; });
+  return static_cast<int>(scenes.size());
+}
+
 EMBER_REGISTER(LevelFactory) {
   engine::reflect::Register<LevelFactory, engine::Asset>("LevelFactory", "LevelFactory")
-      .Field("scenes", &LevelFactory::scenes);
+      .Field("scenes", &LevelFactory::scenes)
+      .FieldAttribute(engine::reflect::LeaveOutUnloadable::Make());
 }

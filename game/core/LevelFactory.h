@@ -13,4 +13,7 @@ class LevelFactory : public engine::Asset {
   // The template of `level`; levels past the end wrap round to the start. An empty list, a
   // negative level or a dead template entry is a data error and raises.
   Scene* GetScene(int level) const;
+  // Drops the entries whose level file could not be loaded (the loader has reported each one);
+  // the number of levels left.
+  int LeaveOutMissing();
 };

@@ -15,6 +15,10 @@ namespace ORVEX::Manager {
 
 void SceneManager::OnStart() {
   factory = Extend::Load<::LevelFactory>(scenePath);
+  if (factory && factory->LeaveOutMissing() == 0) {
+    Extend::Error(std::string("no level can be played: every level in ") + scenePath + " failed to load");
+    factory = nullptr;
+  }
   LevelManager::Instance().RegistOnLevelChangeAction(engine::Delegate<void(int)>::Bind<&SceneManager::GetCurScene>(this));
 }
 

@@ -45,7 +45,7 @@ GameRun::GameRun(game::SessionOptions options, fs::path dataDir) {
     ownDir_ = true;
   }
   dataDir_ = dataDir;
-  options.assets = std::string(EMBER_SOURCE_DIR) + "/Assets";
+  if (options.assets.empty()) options.assets = std::string(EMBER_SOURCE_DIR) + "/Assets";
   options.dataDir = dataDir_.string();
   options.terminalLog = false;
   options.levelLines = false;

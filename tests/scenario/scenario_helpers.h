@@ -24,7 +24,8 @@ std::string ReadFile(const std::filesystem::path& file);
 
 class GameRun {
  public:
-  // `dataDir` empty: a new temporary one, removed with the run.
+  // `dataDir` empty: a new temporary one, removed with the run. The shipped Assets unless
+  // `options.assets` names others.
   explicit GameRun(game::SessionOptions options = {}, std::filesystem::path dataDir = {});
   ~GameRun();
 

@@ -1,0 +1,44 @@
+// Checking the game's own files before play.
+#include "game/boot/GameFiles.h"
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Application.h"
+#include "engine/render/Font.h"
+#include "game/core/LevelFactory.h"
+#include "game/core/SceneManager.h"
+#include "game/ui/AttributeHelp.h"
+#include "game/ui/WinAttribute.h"
+
+namespace game {
+
+std::string UiFontPath() { return engine::Application::DataPath() + "/fonts/Comfortaa-Bold.ttf"; }
+
+GameFilesCheck CheckGameFiles() {
+  GameFilesCheck check;
+  engine::Assets& assets = engine::Assets::Instance();
+  using ORVEX::UIFramework::WinAttribute;
+  for (const engine::reflect::TypeInfo* type : ORVEX::UIFramework::AttributeHelp<WinAttribute>::Handle()) {
+    const std::string& path = ORVEX::UIFramework::AttributeHelp<WinAttribute>::Of(*type)->Data.path;
+    if (!path.empty() && !assets.LoadPrefab(path)) {
+      check.fatal = "the layout of the panel " + type->name + " cannot be loaded: " + assets.LastError();
+      return check;
+    }
+  }
+  const char* list = ORVEX::Manager::SceneManager::scenePath;
+  auto* levels = assets.Load<LevelFactory>(list);
+  if (!levels) {
+    check.fatal = std::string("the level list cannot be loaded: ") + assets.LastError();
+    return check;
+  }
+  if (levels->LeaveOutMissing() == 0) {
+    check.fatal = std::string("no level can be played: every level in ") + list + " failed to load";
+    return check;
+  }
+  // The font is checked whole (tables and outlines), as drawing would read it; the font code has
+  // already logged why it cannot be used.
+  engine::Font font;
+  if (!font.LoadFile(UiFontPath())) check.problems.push_back(UiFontPath() + ": " + font.LastError());
+  return check;
+}
+
+}  // namespace game
