@@ -90,7 +90,10 @@ class AudioService {
   // Starts the sound's clip at its own mix level times the master volume, and records it.
   void Play(Sound s);
 
-  // Music plays only while enabled (the default) and not paused.
+  // Music plays only while enabled and not paused. The switch is owned here and saved as int
+  // kMusicKey (1 on, 0 off; missing means on): Init reads it, SetMusicEnabled (the settings
+  // panel's toggle) saves it.
+  static constexpr const char* kMusicKey = "MusicEnable";
   void SetMusicEnabled(bool on);
   bool MusicEnabled() const { return musicEnabled_; }
   bool MusicPlaying() const { return musicStarted_ && !paused_; }

@@ -5,6 +5,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/Preferences.h"
 
 namespace engine {
 namespace {
@@ -41,6 +42,8 @@ float AudioService::BaseGain(Sound s) {
 
 void AudioService::Init(bool wantDevice) {
   Shutdown();
+  // Read with the settings panel's rule, so a damaged value is repaired the same way for both.
+  musicEnabled_ = Preferences::Instance().GetIntInRange(kMusicKey, 1, 0, 1) == 1;
   std::unique_ptr<AudioDevice> device = wantDevice ? MakeOpenALDevice() : nullptr;
   if (device && device->Open()) {
     Log::Info("Audio: playing through " + std::string(device->Name()));
@@ -98,6 +101,7 @@ void AudioService::Record(Sound s, bool audible) {
 
 void AudioService::SetMusicEnabled(bool on) {
   musicEnabled_ = on;
+  Preferences::Instance().SetInt(kMusicKey, on ? 1 : 0);
   RefreshMusic();
 }
 

@@ -12,7 +12,6 @@
 
 namespace engine {
 namespace {
-constexpr const char* kEnableKey = "VibratorEnable";
 // Longer requests are clamped: a stuck buzz is worse than a short one, and it keeps the
 // millisecond count far from overflow.
 constexpr float kMaxContinuousSeconds = 600.0f;

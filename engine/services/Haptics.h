@@ -38,7 +38,9 @@ class Haptics {
   // Ends a continuous vibration after its duration; call once a frame with unscaled time.
   void Update(float unscaledDeltaSeconds);
 
-  // The player's switch, stored as int "VibratorEnable" (1 on, 0 off; missing means on).
+  // The player's switch, owned here and stored as int kEnableKey (1 on, 0 off; missing means
+  // on). The settings panel's toggle calls SetEnabled.
+  static constexpr const char* kEnableKey = "VibratorEnable";
   bool Enabled() const;
   void SetEnabled(bool on);
 

@@ -6,14 +6,10 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "game/core/GameManager.h"
-#include "game/ui/UIManager.h"
-#include "game/ui/panels/SettingPanel.h"
 
 namespace game {
 namespace {
 using ORVEX::Manager::GameManager;
-using ORVEX::UIFramework::SettingPanel;
-using ORVEX::UIFramework::UIManager;
 
 void ClickSound() { engine::AudioService::Instance().Play(engine::Sound::Button); }
 }  // namespace
@@ -32,11 +28,6 @@ void SoundDirector::OnStart() {
 void SoundDirector::OnPlaying() {
   // The actions run while the old state still holds: leaving the pause is no new start.
   if (GameManager::Instance().state != GameState::Pause) engine::AudioService::Instance().Play(engine::Sound::Start);
-}
-
-void SoundDirector::OnFrame() {
-  if (SettingPanel* settings = UIManager::Instance().Get<SettingPanel>())
-    engine::AudioService::Instance().SetMusicEnabled(settings->music);
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
-// The game's sounds in one place: the start of play, the won level's eruption and every button
-// press from the state machine and the UI, and the music following the settings panel's switch
-// every frame (window, browser and headless alike). Obstacles, cracks and coins play their own
-// sounds where they react. Without a sound device all of it is silent.
+// The game's flow sounds: the start of play (from the state machine) and every button press
+// (window, browser and headless alike). The overview plays its own explosion, and obstacles,
+// cracks and coins play their own sounds where they react; the music follows the settings
+// panel's switch through the sound service. Without a sound device all of it is silent.
 #pragma once
 #include "engine/core/Component.h"
 
@@ -11,7 +11,6 @@ class SoundDirector : public engine::Component {
  protected:
   void OnCreate() override;
   void OnStart() override;
-  void OnFrame() override;
   void OnDestroy() override;
 
  private:

@@ -105,15 +105,15 @@ void SettingPanel::Close() {
 void SettingPanel::OnVibratorClick() {
   vibrator = !vibrator;
   SetActive(VDisableImg, !vibrator);
-  // Saved under the key the haptics service reads for its own switch, so the choice both
-  // silences every vibration and survives a restart (the panel reads it back when it is made).
-  SaveExtend::Save(vibratorName, vibrator ? 1 : 0);
+  // The haptics service saves the choice under its own key, so it both silences every vibration
+  // and survives a restart (the panel reads it back when it is made).
+  engine::Haptics::Instance().SetEnabled(vibrator);
 }
 
 void SettingPanel::OnMusicClick() {
   music = !music;
   SetActive(MDisableImg, !music);
-  SaveExtend::Save(musicName, music ? 1 : 0);
+  engine::AudioService::Instance().SetMusicEnabled(music);  // plays or stops it, and saves it
 }
 
 void SettingPanel::GameUpdate() {

@@ -3,6 +3,8 @@
 #pragma once
 #include <vector>
 
+#include "engine/audio/Audio.h"
+#include "engine/services/Haptics.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/IUpdate.h"
 #include "game/ui/panels/SettingPanelProp.h"
@@ -11,8 +13,9 @@ namespace ORVEX::UIFramework {
 
 class SettingPanel : public SettingPanelProp, public IUpdate {
  public:
-  static constexpr const char* vibratorName = "VibratorEnable";
-  static constexpr const char* musicName = "MusicEnable";
+  // The saved keys belong to the services the toggles switch.
+  static constexpr const char* vibratorName = engine::Haptics::kEnableKey;
+  static constexpr const char* musicName = engine::AudioService::kMusicKey;
 
   static void Declare();
 

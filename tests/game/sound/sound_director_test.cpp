@@ -7,6 +7,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "game/boot/GameSession.h"
 #include "game/core/GameManager.h"
 #include "game/ui/UIManager.h"
@@ -49,11 +50,15 @@ TEST(SoundDirector, StartOfPlayButtonsAndMusic) {
   EXPECT_EQ(CountOf(engine::Sound::Start), 1) << "leaving the pause is no new start";
   EXPECT_EQ(CountOf(engine::Sound::Button), 2);
 
-  // The music follows the settings switch without a window.
+  // The music follows the settings switch without a window: each press of the music toggle
+  // (on at the start) turns it the other way.
   auto* settings = ORVEX::UIFramework::UIManager::Instance().Get<ORVEX::UIFramework::SettingPanel>();
   ASSERT_NE(settings, nullptr);
+  engine::SceneObject* musicNode = s.World().FindIncludingInactive("MusicBtn");
+  engine::Button* musicToggle = musicNode ? musicNode->GetComponent<engine::Button>() : nullptr;
+  ASSERT_NE(musicToggle, nullptr);
   for (bool on : {false, true, false}) {
-    settings->music = on;
+    musicToggle->Click();
     s.Step();
     EXPECT_EQ(engine::AudioService::Instance().MusicEnabled(), on);
   }
