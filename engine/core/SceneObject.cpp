@@ -10,16 +10,20 @@ SceneObject::SceneObject(engine::World& world, std::string name, bool isTemplate
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::ActiveInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->Parent())
-    if (!t->Object().activeSelf_) return false;
-  return true;
+void SceneObject::RefreshActiveInHierarchy() {
+  const Transform* parent = transform_.Parent();
+  const bool now = activeSelf_ && (!parent || parent->Object().activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  for (Transform* child : transform_.Children()) child->Object().RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   const bool was = ActiveInHierarchy();
   activeSelf_ = active;
+  // The whole subtree is up to date before any hook runs, so hooks see the new state.
+  RefreshActiveInHierarchy();
   world_->OnActiveChanged(*this, was);
 }
 

@@ -27,7 +27,9 @@ class SceneObject : public Object {
   void SetLayer(int layer) { layer_ = layer; }
 
   bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  // Active itself and under active parents. Kept up to date whenever the object or a parent is
+  // (de)activated or moved, because every frame phase asks it of every component.
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
   // Survives the loading of another scene (applies to its whole tree).
@@ -85,11 +87,15 @@ class SceneObject : public Object {
   friend class Component;
   friend class Transform;
 
+  // Recomputes activeInHierarchy_ from the flag and the parent, and passes a change down the tree.
+  void RefreshActiveInHierarchy();
+
   engine::World* world_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // activeSelf_ here and on every parent
   bool persistent_ = false;
   bool template_ = false;
   bool destroyPending_ = false;

@@ -76,6 +76,7 @@ SceneObject* World::NewObject(std::string name, Transform* parent, bool isTempla
   if (parent) {
     obj->transform_.parent_ = parent;
     parent->children_.push_back(&obj->transform_);
+    obj->RefreshActiveInHierarchy();
   } else if (!isTemplate) {
     roots_.push_back(obj);
   }

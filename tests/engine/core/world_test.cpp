@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/core/TypeRegistry.h"
@@ -212,6 +213,56 @@ TEST_F(WorldTest, ReparentingKeepsWorldOrLocalValues) {
   EXPECT_EQ(d->GetTransform().SiblingIndex(), 1);
   d->GetTransform().SetAsFirstSibling();
   EXPECT_EQ(d->GetTransform().SiblingIndex(), 0);
+}
+
+namespace {
+// What "active in the hierarchy" means, walked the slow way: active itself and under active parents.
+bool ActiveAlongParentChain(const SceneObject& o) {
+  for (const Transform* t = &o.GetTransform(); t; t = t->Parent())
+    if (!t->Object().ActiveSelf()) return false;
+  return true;
+}
+}  // namespace
+
+TEST_F(WorldTest, ActiveInHierarchyFollowsEveryActivationAndReparenting) {
+  // A forest of eight objects edited at random: after every edit each object's answer matches the
+  // parent chain, and its probe has seen exactly one more enable than disable while it is active.
+  std::vector<SceneObject*> objs;
+  std::vector<Probe*> probes;
+  for (int i = 0; i < 8; ++i) {
+    Transform* parent = i >= 2 ? &objs[static_cast<size_t>(i / 2 - 1)]->GetTransform() : nullptr;
+    objs.push_back(world.CreateObject("o" + std::to_string(i), parent));
+    probes.push_back(AddProbe(objs.back(), "o" + std::to_string(i)));
+  }
+  g_calls.clear();  // all eight came to life enabled, under the default name
+  auto balance = [&](size_t i) {
+    const std::string& n = probes[i]->name;
+    return 1 + std::count(g_calls.begin(), g_calls.end(), n + ":enable") -
+           std::count(g_calls.begin(), g_calls.end(), n + ":disable");
+  };
+  Random::Seed(7);
+  for (int step = 0; step < 400; ++step) {
+    const size_t i = static_cast<size_t>(Random::Range(0, 8));
+    switch (Random::Range(0, 3)) {
+      case 0: objs[i]->SetActive(!objs[i]->ActiveSelf()); break;
+      case 1: objs[i]->GetTransform().SetParent(&objs[static_cast<size_t>(Random::Range(0, 8))]->GetTransform()); break;
+      default: objs[i]->GetTransform().SetParent(nullptr); break;
+    }
+    for (size_t k = 0; k < objs.size(); ++k) {
+      ASSERT_EQ(objs[k]->ActiveInHierarchy(), ActiveAlongParentChain(*objs[k])) << "step " << step << " object " << k;
+      ASSERT_EQ(balance(k), objs[k]->ActiveInHierarchy() ? 1 : 0) << "step " << step << " object " << k;
+    }
+  }
+  // A child created under an inactive parent starts inactive and does not come to life.
+  objs[0]->GetTransform().SetParent(nullptr);
+  objs[0]->SetActive(false);
+  SceneObject* late = world.CreateObject("late", &objs[0]->GetTransform());
+  AddProbe(late, "late");
+  EXPECT_FALSE(late->ActiveInHierarchy());
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "late:create"), 0);
+  objs[0]->SetActive(true);
+  EXPECT_TRUE(late->ActiveInHierarchy());
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "late:enable"), 1);
 }
 
 TEST_F(WorldTest, UnloadSceneKeepsPersistentRoots) {
