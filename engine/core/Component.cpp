@@ -14,6 +14,7 @@ bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && o
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (owner_) owner_->World().RefreshLive(*this);
   if (!created_ || !owner_->ActiveInHierarchy()) return;
   if (on && !enableCalled_) {
     enableCalled_ = true;
@@ -23,6 +24,11 @@ void Component::SetEnabled(bool on) {
     OnDisable();
   }
 }
+
+void Component::OnFixedStep() { owner_->World().RetireHook(*this, HookSchedule::kNoFixedStep); }
+void Component::OnFrame() { owner_->World().RetireHook(*this, HookSchedule::kNoFrame); }
+void Component::OnLateFrame() { owner_->World().RetireHook(*this, HookSchedule::kNoLateFrame); }
+void Component::OnKeyEvent(const KeyEvent&) { owner_->World().RetireHook(*this, HookSchedule::kNoKeyEvent); }
 
 RoutineHandle Component::StartRoutine(Routine r) { return owner_->World().StartRoutine(*this, std::move(r)); }
 void Component::StopRoutine(RoutineHandle h) { owner_->World().StopRoutine(h); }

@@ -51,18 +51,25 @@ class Component : public Object {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnStart() {}
-  virtual void OnFixedStep() {}
-  virtual void OnFrame() {}
-  virtual void OnLateFrame() {}
   virtual void OnDestroy() {}
   virtual void OnContactBegin(Collider& other) {}
-  virtual void OnKeyEvent(const KeyEvent& e) {}
 
  private:
   friend class SceneObject;
   friend class World;
 
+  // The hooks the world calls on every live component each frame. A type that does not override
+  // one reaches these defaults, which tell the world to stop calling it on this component. They
+  // are private so that no override can call them and be mistaken for one that does nothing.
+  virtual void OnFixedStep();
+  virtual void OnFrame();
+  virtual void OnLateFrame();
+  virtual void OnKeyEvent(const KeyEvent& e);
+
+  static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+
   SceneObject* owner_ = nullptr;
+  std::uint32_t slot_ = kNoSlot;  // index in the world's component list, once registered
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

@@ -15,6 +15,7 @@ void SceneObject::RefreshActiveInHierarchy() {
   const bool now = activeSelf_ && (!parent || parent->Object().activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  for (const auto& c : components_) world_->RefreshLive(*c);
   for (Transform* child : transform_.Children()) child->Object().RefreshActiveInHierarchy();
 }
 

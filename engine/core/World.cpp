@@ -48,6 +48,7 @@ World::~World() {
     }
   routines_.clear();
   components_.clear();
+  hooks_.Clear();
   roots_.clear();
   objects_.clear();
   for (auto& hook : ResetHooks()) hook();
@@ -99,7 +100,10 @@ SceneObject* World::CreateTemplate(std::string name, Transform* parent) {
 
 void World::RegisterComponent(Component& c) {
   c.creationOrder_ = nextCreationOrder_++;
+  c.slot_ = static_cast<std::uint32_t>(components_.size());
   components_.push_back(&c);
+  hooks_.Add(0);
+  RefreshLive(c);
   // A component added to a live, active object comes to life at once.
   SceneObject& o = *c.owner_;
   if (o.ActiveInHierarchy() && !o.template_ && o.objectsBuilt_) {
@@ -242,6 +246,7 @@ void World::EndComponent(Component& c) {
     Guard("disable hook", [&] { c.OnDisable(); });
   }
   c.destroyed_ = true;
+  RefreshLive(c);
   if (c.created_) Guard("destroy hook", [&] { c.OnDestroy(); });
 }
 
@@ -273,9 +278,21 @@ void World::FlushDestroyed() {
     if (!o->destroyPending_) DestroyNow(o);
   if (!componentsDirty_) return;
   componentsDirty_ = false;
-  components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                   [](Component* c) { return c == nullptr || c->destroyed_; }),
-                    components_.end());
+  size_t kept = 0;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c) continue;
+    if (c->destroyed_) {
+      c->slot_ = Component::kNoSlot;
+      continue;
+    }
+    c->slot_ = static_cast<std::uint32_t>(kept);
+    components_[kept] = c;
+    hooks_.Move(i, kept);
+    ++kept;
+  }
+  components_.resize(kept);
+  hooks_.Truncate(kept);
   // Free the memory of objects that are gone, and of destroyed components on live objects.
   for (auto& o : objects_)
     if (!o->destroyPending_)
@@ -409,12 +426,29 @@ void World::RunSystems(void (WorldSystem::*hook)(World&)) {
   for (size_t i = 0; i < systems_.size(); ++i) (systems_[i]->*hook)(*this);
 }
 
-void World::RunFixedStep() {
+void World::RefreshLive(const Component& c) {
+  if (c.slot_ >= hooks_.Size()) return;  // a template's, or not registered yet
+  const std::uint8_t s = hooks_.State(c.slot_);
+  const bool live = c.enabled_ && !c.destroyed_ && c.owner_->ActiveInHierarchy();
+  hooks_.SetState(c.slot_, static_cast<std::uint8_t>(live ? s | HookSchedule::kLive : s & ~HookSchedule::kLive));
+}
+
+void World::RetireHook(const Component& c, HookSchedule::StateBit hook) {
+  if (c.slot_ < hooks_.Size()) hooks_.SetState(c.slot_, hooks_.State(c.slot_) | hook);
+}
+
+// One phase's walk: the components due in it, in creation order. Components registered during the
+// walk wait for the next one; one that leaves or joins the live set ahead of the walk is skipped
+// or reached.
+template <class F>
+void World::RunHook(HookSchedule::Phase phase, const char* what, F&& call) {
   const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) Guard("fixed-step hook", [&] { c->OnFixedStep(); });
-  }
+  for (size_t i = hooks_.NextDue(phase, 0); i < n && i < components_.size(); i = hooks_.NextDue(phase, i + 1))
+    if (Component* c = components_[i]) Guard(what, [&] { call(*c); });
+}
+
+void World::RunFixedStep() {
+  RunHook(HookSchedule::kFixedStep, "fixed-step hook", [](Component& c) { c.OnFixedStep(); });
   RunSystems(&WorldSystem::OnPhysicsStep);
 }
 
@@ -431,42 +465,21 @@ void World::RunFixedSteps() {
 }
 
 void World::RunStarts() {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->created_ && !c->started_ && c->IsActiveAndEnabled()) {
-      c->started_ = true;
-      Guard("start hook", [&] { c->OnStart(); });
-    }
-  }
+  RunHook(HookSchedule::kStart, "start hook", [this](Component& c) {
+    if (!c.created_) return;
+    c.started_ = true;
+    hooks_.SetState(c.slot_, hooks_.State(c.slot_) | HookSchedule::kStarted);
+    c.OnStart();
+  });
 }
 
-void World::RunFrameHooks() {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) Guard("frame hook", [&] { c->OnFrame(); });
-  }
-}
+void World::RunFrameHooks() { RunHook(HookSchedule::kFrame, "frame hook", [](Component& c) { c.OnFrame(); }); }
 
-void World::RunLateHooks() {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) Guard("late-frame hook", [&] { c->OnLateFrame(); });
-  }
-}
+void World::RunLateHooks() { RunHook(HookSchedule::kLateFrame, "late-frame hook", [](Component& c) { c.OnLateFrame(); }); }
 
 void World::RunKeyEvents() {
-  const auto& events = Input::KeyEvents();
-  if (events.empty()) return;
-  for (const KeyEvent& e : events) {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && c->IsActiveAndEnabled()) Guard("key-event hook", [&] { c->OnKeyEvent(e); });
-    }
-  }
+  for (const KeyEvent& e : Input::KeyEvents())
+    RunHook(HookSchedule::kKeyEvent, "key-event hook", [&e](Component& c) { c.OnKeyEvent(e); });
 }
 
 void World::BeginFrame() {

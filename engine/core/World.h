@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/HookSchedule.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 
@@ -130,6 +131,9 @@ class World {
   void OnReparented(SceneObject& obj, bool wasRoot, bool wasActive);
   void OnActiveChanged(SceneObject& obj, bool wasActive);
   void RegisterComponent(Component& c);
+  // Keep the phase walks' schedule in step with a component (see hooks_).
+  void RefreshLive(const Component& c);
+  void RetireHook(const Component& c, HookSchedule::StateBit hook);
   RoutineHandle StartRoutine(Component& owner, Routine r);
   void StopRoutine(RoutineHandle h);
   void StopRoutinesOf(const Component& owner);
@@ -154,6 +158,8 @@ class World {
   void RunRoutines();
   void RunLateHooks();
   void RunKeyEvents();
+  template <class F>
+  void RunHook(HookSchedule::Phase phase, const char* what, F&& call);
   void FlushDestroyed();
   void DestroyNow(SceneObject* obj);
   void EndComponent(Component& c);  // stop routines, disable and destroy hooks
@@ -171,6 +177,7 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
   std::vector<Component*> components_;  // creation order; nulls are removed at the end of a frame
+  HookSchedule hooks_;  // slot i is components_[i]
   std::vector<RoutineEntry> routines_;
   std::vector<WorldSystem*> systems_;
   FrameList steps_;

@@ -20,6 +20,16 @@ constexpr float kRunOutCost = 1000.0f;
 // The trigger prisms are eight-sided: their inner radius is cos(22.5 degrees) of the outer one.
 constexpr float kInner = 0.92f;
 
+// Rounding allowance when an obstacle is ruled out by its lateral distance alone.
+constexpr float kSlack = 1.0e-3f;
+
+// How close the head's centre line must pass for an obstacle to count: well inside a gain's
+// trigger, or anywhere near a loss.
+float TouchDistance(const PlanObstacle& o, float headRadius, const PlanParams& P) {
+  return o.kind == PlanObstacle::Kind::Gain ? headRadius + kInner * o.radius - P.gainInside
+                                            : headRadius + o.radius + P.lossOutside;
+}
+
 float SegmentDistance(float s0, float z0, float s1, float z1, float ps, float pz) {
   const float ds = s1 - s0, dz = z1 - z0;
   const float len2 = ds * ds + dz * dz;
@@ -80,6 +90,7 @@ bool LavaPlanner::Find(const PlanInput& in, Plan& out) {
     std::fill(nextSafe.begin(), nextSafe.end(), 0);
     const float s0 = static_cast<float>(k) * P.step, s1 = s0 + P.step;
     const auto& near = byStep_[static_cast<size_t>(k)];
+    const float reachSideways = static_cast<float>(P.jump) * P.lane;
     const int fromCount = k == 0 ? 1 : nz;
     for (int ai = 0; ai < fromCount; ++ai) {
       const int a = k == 0 ? headLane : ai;
@@ -97,22 +108,31 @@ bool LavaPlanner::Find(const PlanInput& in, Plan& out) {
         startSafe = safe[static_cast<size_t>(a)] != 0;
         za = laneZ(a);
       }
+      // Only the obstacles some step from this lane can touch: a gain counts only in its own step,
+      // and a step stays within `reachSideways` of its lane, so anything laterally further than
+      // that plus its touch distance is out of reach (the slack keeps rounding on the safe side).
+      reachable_.clear();
+      for (int idx : near) {
+        const PlanObstacle& o = in.obstacles[static_cast<size_t>(idx)];
+        const float rel = o.s - in.headS;
+        const bool own = rel >= s0 && rel < s1;
+        if (o.kind == PlanObstacle::Kind::Gain && !own) continue;
+        if (std::fabs(o.z - za) - reachSideways > TouchDistance(o, in.headRadius, P) + kSlack) continue;
+        reachable_.push_back({idx, own});
+      }
       for (int b = std::max(0, a - P.jump); b <= std::min(nz - 1, a + P.jump); ++b) {
         const float zb = laneZ(b);
         float p = startPower - in.drainPerUnit * P.step;
         float sc = startScore - in.drainPerUnit * P.step - kTurnCost * static_cast<float>(std::abs(b - a));
-        for (int idx : near) {
-          const PlanObstacle& o = in.obstacles[static_cast<size_t>(idx)];
-          const float rel = o.s - in.headS;
-          const bool own = rel >= s0 && rel < s1;
-          const float d = SegmentDistance(s0, za, s1, zb, rel, o.z);
+        for (const Reachable& r : reachable_) {
+          const PlanObstacle& o = in.obstacles[static_cast<size_t>(r.index)];
+          const float d = SegmentDistance(s0, za, s1, zb, o.s - in.headS, o.z);
+          if (d >= TouchDistance(o, in.headRadius, P)) continue;
           if (o.kind == PlanObstacle::Kind::Gain) {
-            if (own && d < in.headRadius + kInner * o.radius - P.gainInside) {
-              p += o.power;
-              sc += o.power;
-            }
-          } else if (d < in.headRadius + o.radius + P.lossOutside) {
-            if (own) p += o.power;
+            p += o.power;
+            sc += o.power;
+          } else {
+            if (r.own) p += o.power;
             sc += o.power - kLossPenalty;
           }
         }

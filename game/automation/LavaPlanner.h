@@ -72,6 +72,11 @@ class LavaPlanner {
   std::vector<char> safe_, nextSafe_;
   std::vector<int> back_;
   std::vector<std::vector<int>> byStep_;
+  struct Reachable {
+    int index;  // into the plan's obstacles
+    bool own;   // lies in the step being scored
+  };
+  std::vector<Reachable> reachable_;  // of the step and lane being scored
 };
 
 }  // namespace automation
