@@ -89,7 +89,23 @@ bool LavaPlanner::Find(const PlanInput& in, Plan& out) {
     std::fill(nextPower_.begin(), nextPower_.end(), kLost);
     std::fill(nextSafe.begin(), nextSafe.end(), 0);
     const float s0 = static_cast<float>(k) * P.step, s1 = s0 + P.step;
-    const auto& near = byStep_[static_cast<size_t>(k)];
+    // The obstacles this step can touch at all: a gain counts only in its own step, and nothing
+    // further ahead or behind the step than its touch distance counts (the slack keeps rounding
+    // on the safe side, so ruling an obstacle out never changes a plan).
+    stepObstacles_.clear();
+    for (int idx : byStep_[static_cast<size_t>(k)]) {
+      const PlanObstacle& o = in.obstacles[static_cast<size_t>(idx)];
+      Nearby n;
+      n.rel = o.s - in.headS;
+      n.z = o.z;
+      n.touch = TouchDistance(o, in.headRadius, P);
+      n.power = o.power;
+      n.gain = o.kind == PlanObstacle::Kind::Gain;
+      n.own = n.rel >= s0 && n.rel < s1;
+      if (n.gain && !n.own) continue;
+      if (n.rel < s0 - n.touch - kSlack || n.rel > s1 + n.touch + kSlack) continue;
+      stepObstacles_.push_back(n);
+    }
     const float reachSideways = static_cast<float>(P.jump) * P.lane;
     const int fromCount = k == 0 ? 1 : nz;
     for (int ai = 0; ai < fromCount; ++ai) {
@@ -108,32 +124,27 @@ bool LavaPlanner::Find(const PlanInput& in, Plan& out) {
         startSafe = safe[static_cast<size_t>(a)] != 0;
         za = laneZ(a);
       }
-      // Only the obstacles some step from this lane can touch: a gain counts only in its own step,
-      // and a step stays within `reachSideways` of its lane, so anything laterally further than
-      // that plus its touch distance is out of reach (the slack keeps rounding on the safe side).
+      // Of those, the ones a step from this lane can reach: a step ends within `reachSideways`.
       reachable_.clear();
-      for (int idx : near) {
-        const PlanObstacle& o = in.obstacles[static_cast<size_t>(idx)];
-        const float rel = o.s - in.headS;
-        const bool own = rel >= s0 && rel < s1;
-        if (o.kind == PlanObstacle::Kind::Gain && !own) continue;
-        if (std::fabs(o.z - za) - reachSideways > TouchDistance(o, in.headRadius, P) + kSlack) continue;
-        reachable_.push_back({idx, own});
-      }
+      for (const Nearby& n : stepObstacles_)
+        if (std::fabs(n.z - za) - reachSideways <= n.touch + kSlack) reachable_.push_back(n);
       for (int b = std::max(0, a - P.jump); b <= std::min(nz - 1, a + P.jump); ++b) {
         const float zb = laneZ(b);
+        const float zLow = std::min(za, zb), zHigh = std::max(za, zb);
         float p = startPower - in.drainPerUnit * P.step;
         float sc = startScore - in.drainPerUnit * P.step - kTurnCost * static_cast<float>(std::abs(b - a));
-        for (const Reachable& r : reachable_) {
-          const PlanObstacle& o = in.obstacles[static_cast<size_t>(r.index)];
-          const float d = SegmentDistance(s0, za, s1, zb, o.s - in.headS, o.z);
-          if (d >= TouchDistance(o, in.headRadius, P)) continue;
-          if (o.kind == PlanObstacle::Kind::Gain) {
-            p += o.power;
-            sc += o.power;
+        for (const Nearby& n : reachable_) {
+          // The step's line lies between zLow and zHigh: an obstacle further to the side than its
+          // touch distance is out of reach without measuring.
+          if (n.z - zHigh > n.touch + kSlack || zLow - n.z > n.touch + kSlack) continue;
+          const float d = SegmentDistance(s0, za, s1, zb, n.rel, n.z);
+          if (d >= n.touch) continue;
+          if (n.gain) {
+            p += n.power;
+            sc += n.power;
           } else {
-            if (r.own) p += o.power;
-            sc += o.power - kLossPenalty;
+            if (n.own) p += n.power;
+            sc += n.power - kLossPenalty;
           }
         }
         const bool ok = startSafe && p >= P.margin;

@@ -72,11 +72,16 @@ class LavaPlanner {
   std::vector<char> safe_, nextSafe_;
   std::vector<int> back_;
   std::vector<std::vector<int>> byStep_;
-  struct Reachable {
-    int index;  // into the plan's obstacles
-    bool own;   // lies in the step being scored
+  // An obstacle as the step being scored sees it.
+  struct Nearby {
+    float rel = 0.0f, z = 0.0f;  // forward from the head, lateral
+    float touch = 0.0f;          // the head's centre line counts within this distance
+    float power = 0.0f;
+    bool gain = false;
+    bool own = false;            // lies in this step (a loss elsewhere only weighs on the score)
   };
-  std::vector<Reachable> reachable_;  // of the step and lane being scored
+  std::vector<Nearby> stepObstacles_;  // those the step being scored can touch
+  std::vector<Nearby> reachable_;      // of those, the ones within reach of the lane being scored
 };
 
 }  // namespace automation

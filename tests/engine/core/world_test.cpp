@@ -1,7 +1,9 @@
 // The world's lifecycle hooks, frame order, destruction, routines and cloning.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -263,6 +265,57 @@ TEST_F(WorldTest, ActiveInHierarchyFollowsEveryActivationAndReparenting) {
   objs[0]->SetActive(true);
   EXPECT_TRUE(late->ActiveInHierarchy());
   EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "late:enable"), 1);
+}
+
+namespace {
+// On its first frame, runs `act` (switches other components on or off).
+class Switcher : public Component {
+ public:
+  std::function<void()> act;
+
+ protected:
+  void OnFrame() override {
+    if (act) std::exchange(act, nullptr)();
+  }
+};
+}  // namespace
+
+TEST_F(WorldTest, AFrameWalkReachesWhatJoinsAheadOfItAndSkipsWhatLeaves) {
+  // Seventy probes, so the walk crosses a 64-component word, and a switcher in the middle.
+  std::vector<Probe*> probes;
+  Switcher* switcher = nullptr;
+  for (int i = 0; i < 70; ++i) {
+    if (i == 35) switcher = world.CreateObject("switcher")->AddComponent<Switcher>();
+    probes.push_back(AddProbe(world.CreateObject("p"), "p" + std::to_string(i)));
+  }
+  probes[60]->SetEnabled(false);
+  world.Tick(0);  // every enabled probe starts and has one frame
+  switcher->act = [&] {
+    probes[10]->SetEnabled(false);              // behind: its frame already ran
+    probes[69]->GameObject().SetActive(false);  // ahead: skipped from now on
+    probes[68]->SetEnabled(false);
+    probes[68]->SetEnabled(true);               // off and on again ahead: still reached
+    probes[60]->SetEnabled(true);               // joins ahead: starts next frame, so no frame yet
+    AddProbe(world.CreateObject("new"), "new");  // joins the next frame's walk
+  };
+  g_calls.clear();
+  world.Tick(0);
+  auto count = [](const std::string& call) { return std::count(g_calls.begin(), g_calls.end(), call); };
+  EXPECT_EQ(count("p10:frame"), 1);
+  EXPECT_EQ(count("p69:frame"), 0);
+  EXPECT_EQ(count("p68:frame"), 1);
+  EXPECT_EQ(count("p60:frame"), 0);
+  EXPECT_EQ(count("new:frame"), 0);
+  EXPECT_EQ(count("p67:late"), 1);
+  g_calls.clear();
+  world.Tick(0);
+  EXPECT_EQ(count("p10:frame"), 0);
+  EXPECT_EQ(count("p69:frame"), 0);
+  EXPECT_EQ(count("p68:frame"), 1);
+  EXPECT_EQ(count("p60:start"), 1);
+  EXPECT_EQ(count("p60:frame"), 1);
+  EXPECT_EQ(count("new:start"), 1);
+  EXPECT_EQ(count("new:frame"), 1);
 }
 
 TEST_F(WorldTest, UnloadSceneKeepsPersistentRoots) {

@@ -1,0 +1,126 @@
+// The game run headless with the self-playing bot, nothing drawn: how many times faster than real
+// time whole levels simulate, and how many heap allocations a frame of play makes once a level
+// has started. Also the bot's route finder alone on a crowded stretch.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Random.h"
+#include "game/automation/LavaPlanner.h"
+#include "game/automation/LevelReport.h"
+#include "game/boot/GameSession.h"
+#include "game/core/GameManager.h"
+#include "support/CountingAllocator.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+std::unique_ptr<game::GameSession> BotSession(int levels) {
+  game::SessionOptions o;
+  o.assets = std::string(EMBER_SOURCE_DIR) + "/Assets";
+  o.dataDir = (std::filesystem::temp_directory_path() / "ember_bench_simulation").string();
+  std::filesystem::remove_all(o.dataDir);
+  o.fixedDt = static_cast<float>(kFrameSeconds);
+  o.seed = 1;
+  o.autoplay = true;
+  o.levels = levels;
+  o.levelLines = false;
+  o.terminalLog = false;
+  auto session = std::make_unique<game::GameSession>(o);
+  std::string err;
+  if (!session->Start(err)) return nullptr;
+  return session;
+}
+
+// The bot plays the first `levels` levels from a fresh start; "x_real_time" is game time over the
+// time it took.
+void BM_BotPlaysLevels(benchmark::State& state) {
+  const int levels = static_cast<int>(state.range(0));
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<game::GameSession> session = BotSession(levels);
+    if (!session) {
+      state.SkipWithError("session did not start");
+      return;
+    }
+    state.ResumeTiming();
+    while (session->Step()) {
+    }
+    frames += session->Frame();
+    state.PauseTiming();
+    session.reset();
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  state.counters["x_real_time"] =
+      benchmark::Counter(static_cast<double>(frames) * kFrameSeconds, benchmark::Counter::kIsRate);
+  state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(frames) * 1e-6,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BotPlaysLevels)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Heap allocations of the frames of play, from the switch to Playing until the level is won, over
+// the first `levels` levels (each level's start, where pools and buffers warm, is not counted).
+void BM_AllocationsWhilePlaying(benchmark::State& state) {
+  const int levels = static_cast<int>(state.range(0));
+  std::uint64_t playFrames = 0, allocs = 0;
+  for (auto _ : state) {
+    std::unique_ptr<game::GameSession> session = BotSession(levels);
+    if (!session) {
+      state.SkipWithError("session did not start");
+      return;
+    }
+    auto& gm = ORVEX::Manager::GameManager::Instance();
+    for (;;) {
+      const bool playing = gm.state == GameState::Playing;
+      const std::uint64_t before = bench::AllocationCount();
+      if (!session->Step()) break;
+      // A frame counts when it began and ended in play (the switch frames load and tidy up).
+      if (playing && gm.state == GameState::Playing) {
+        allocs += bench::AllocationCount() - before;
+        ++playFrames;
+      }
+    }
+  }
+  state.counters["play_frames"] = benchmark::Counter(static_cast<double>(playFrames), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(playFrames ? static_cast<double>(allocs) / static_cast<double>(playFrames) : 0.0);
+}
+BENCHMARK(BM_AllocationsWhilePlaying)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One route plan over a crowded stretch: stones, cold pools and spikes every unit or so across the
+// lanes, the goal beyond the horizon.
+void BM_PlannerFind(benchmark::State& state) {
+  using automation::PlanObstacle;
+  automation::PlanInput in;
+  in.power = 12.0f;
+  in.drainPerUnit = 0.375f;
+  engine::Random::Seed(3);
+  for (int i = 0; i < 60; ++i) {
+    PlanObstacle o;
+    const int kind = engine::Random::Range(0, 3);
+    o.kind = kind == 0 ? PlanObstacle::Kind::Gain : kind == 1 ? PlanObstacle::Kind::Drain : PlanObstacle::Kind::Trap;
+    o.s = engine::Random::Range(2.0f, 50.0f);
+    o.z = engine::Random::Range(-5.0f, 5.0f);
+    o.radius = kind == 1 ? 0.8f : 0.5f;
+    o.power = kind == 0 ? 5.0f : -3.0f;
+    in.obstacles.push_back(o);
+  }
+  in.obstacles.push_back({PlanObstacle::Kind::Goal, 80.0f, 0.0f, 1.6f, 0.0f});
+  automation::LavaPlanner planner;
+  automation::Plan plan;
+  for (auto _ : state) {
+    planner.Find(in, plan);
+    benchmark::DoNotOptimize(plan.power);
+    in.headS = in.headS < 0.5f ? in.headS + 0.01f : 0.0f;  // as the head moves on between plans
+  }
+}
+BENCHMARK(BM_PlannerFind)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
