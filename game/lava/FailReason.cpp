@@ -17,19 +17,6 @@ namespace {
 bool hasFatalHit = false;
 FailCause fatalHit = FailCause::OutOfPower;
 
-// Whether the head stands over the level's "Ground" (its drawn box seen from above). A level
-// without one counts as all ground.
-bool HeadOverGround(const Lava& lava) {
-  const HeadNode* head = lava.head();
-  ::Scene* scene = ORVEX::Manager::SceneManager::Instance().Scene();
-  engine::Transform* ground = scene ? scene->GetTransform().Find("Ground") : nullptr;
-  const engine::MeshRenderer* r = ground ? ground->Object().GetComponent<engine::MeshRenderer>() : nullptr;
-  if (!head || !r) return true;
-  const engine::BoundingBox box = r->Bounds();
-  const glm::vec3 p = head->GetTransform().Position();
-  return p.x >= box.min.x && p.x <= box.max.x && p.z >= box.min.z && p.z <= box.max.z;
-}
-
 }  // namespace
 
 const char* Text(FailCause cause) {
@@ -60,17 +47,33 @@ void NoteHit(FailCause cause, float change, float after) {
   fatalHit = cause;
 }
 
+void NoteStop(FailCause cause) {
+  hasFatalHit = true;
+  fatalHit = cause;
+}
+
+bool OverGround(const glm::vec3& p) {
+  ::Scene* scene = ORVEX::Manager::SceneManager::Instance().Scene();
+  engine::Transform* ground = scene ? scene->GetTransform().Find("Ground") : nullptr;
+  const engine::MeshRenderer* r = ground ? ground->Object().GetComponent<engine::MeshRenderer>() : nullptr;
+  if (!r) return true;
+  const engine::BoundingBox box = r->Bounds();
+  return p.x >= box.min.x && p.x <= box.max.x && p.z >= box.min.z && p.z <= box.max.z;
+}
+
 FailCause Decide(float power, bool overGround, bool hadFatalHit, FailCause hit) {
-  // With power left, the run was ended from outside: by the sea's edge zone or something else.
-  if (power > 0.0f) return overGround ? FailCause::Stopped : FailCause::OffTheGround;
   if (hadFatalHit) return hit;
+  // With power left the run was ended from outside: out over the sea, or stopped.
+  if (power > 0.0f) return overGround ? FailCause::Stopped : FailCause::OffTheGround;
   return overGround ? FailCause::OutOfPower : FailCause::OffTheGround;
 }
 
 FailCause TakeCurrent() {
   const Lava* lava = Lava::Active.Get();
   const LavaBehaviour* b = lava ? lava->behaviour() : nullptr;
-  const FailCause cause = b ? Decide(b->curPower, HeadOverGround(*lava), hasFatalHit, fatalHit) : FailCause::Stopped;
+  const HeadNode* head = lava ? lava->head() : nullptr;
+  const bool overGround = !head || OverGround(head->GetTransform().Position());
+  const FailCause cause = b ? Decide(b->curPower, overGround, hasFatalHit, fatalHit) : FailCause::Stopped;
   hasFatalHit = false;
   return cause;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/core/GameManager.h"
 #include "game/framework/Extend.h"
+#include "game/lava/FailReason.h"
 
 std::string GameStateName(GameState s) {
   switch (s) {
@@ -19,6 +20,10 @@ std::string GameStateName(GameState s) {
 
 void SwtichState::Function() {
   Extend::Log("游戏" + GameStateName(target));
+  // A fail trigger beyond the ground is the sea's edge; any other one stops the run.
+  if (target == GameState::Fail)
+    fail_reason::NoteStop(fail_reason::OverGround(GetTransform().Position()) ? FailCause::Stopped
+                                                                             : FailCause::OffTheGround);
   ORVEX::Manager::GameManager::Instance().Switch(target);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -48,6 +49,14 @@ std::string DriftPastTheStones(glm::vec2 at) {
   return s + "+140 up " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
 }
 
+// A hold and ten drags to the left: the stream turns a full quarter and leaves the ground.
+std::string SteerHardLeft(glm::vec2 at) {
+  std::string s = "+0 down " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+  for (int i = 1; i <= 10; ++i) s += "+" + std::to_string(i * 3) + " move " + std::to_string(at.x - i * 30) + " " +
+                                     std::to_string(at.y) + "\n";
+  return s + "+34 up " + std::to_string(at.x - 300) + " " + std::to_string(at.y) + "\n";
+}
+
 int Count(engine::Sound s) {
   int n = 0;
   for (const auto& p : engine::AudioService::Instance().Played()) n += p.sound == s;
@@ -56,45 +65,77 @@ int Count(engine::Sound s) {
 
 }  // namespace
 
-TEST(Feel, RunningDryWarnsOnceAtTheThresholdAndFailsWithItsReason) {
+// The warning starts on the drain step that reaches the threshold, once, with its sound and tick,
+// and the head pulses darker while the readout follows the power.
+TEST(Feel, TheLowPowerWarningStartsAtItsThresholdOnce) {
   GameRun r;
   ASSERT_TRUE(r.Start());
   r.Frames(30);
   ASSERT_GT(StartLevel(r), 0);
   EXPECT_EQ(r.Text("Play/PowerBar/Value"), "12");
-  r.Play(DriftPastTheStones(r.Empty()));
   const float threshold = Warning().Threshold();
   ASSERT_GT(threshold, 0.0f);
+  // Two drain steps above the threshold, wherever the level's stones are.
+  Power().curPower = threshold + 2.0f * -Power().downValue;
+  r.Frames(1);
+  EXPECT_FALSE(Warning().IsLow());
+  EXPECT_EQ(r.Text("Play/PowerBar/Value"), std::to_string(static_cast<int>(std::ceil(Power().curPower))));
   float powerBefore = Power().curPower;
   engine::Haptics::Instance().ClearEvents();
+  const int warnsBefore = Count(engine::Sound::Warning);
   const int frames = r.Until([&] {
     if (Warning().IsLow()) return true;
     powerBefore = Power().curPower;
     return false;
-  }, 10 * kFps);
-  ASSERT_GT(frames, 0) << "no warning before the power ran out";
-  // It starts on the step that reaches the threshold, not before.
+  }, 5 * kFps);
+  ASSERT_GT(frames, 0) << "no warning at the threshold";
   EXPECT_GT(powerBefore, threshold);
   EXPECT_LE(Power().curPower, threshold);
-  EXPECT_GT(Power().curPower, 0.0f);
-  EXPECT_EQ(Count(engine::Sound::Warning), 1);
+  EXPECT_EQ(Count(engine::Sound::Warning), warnsBefore + 1);
   ASSERT_FALSE(engine::Haptics::Instance().Events().empty());
   EXPECT_EQ(engine::Haptics::Instance().Events().back().pattern, engine::HapticPattern::LightImpact);
-  // The head pulses darker, and the readout turns red with it.
   float dimmest = 1.0f;
   r.Until([&] {
     dimmest = std::min(dimmest, Warning().Brightness());
     return false;
   }, kFps / 2);
   EXPECT_LT(dimmest, 0.5f);
-  EXPECT_EQ(Count(engine::Sound::Warning), 1) << "the sound plays once per warning";
-
-  ASSERT_GT(r.UntilState(GameState::Fail, 10 * kFps), 0);
+  EXPECT_EQ(Count(engine::Sound::Warning), warnsBefore + 1) << "the sound plays once per warning";
+  // Fed again, the stream looks itself again.
+  Power().curPower += 10.0f;
   r.Frames(2);
-  EXPECT_EQ(r.Text("Fail/Reason"), "out of power");
-  EXPECT_EQ(r.Text("Fail/Reason/Hint"), "eat the stones to keep flowing");
-  EXPECT_TRUE(r.Visible("Fail/Reason"));
+  EXPECT_FALSE(Warning().IsLow());
+  EXPECT_EQ(Warning().Brightness(), 1.0f);
   r.ExpectNoErrors();
+}
+
+// Steered hard left the stream leaves the ground and the sea's edge ends the run; drifting to an
+// empty lane on the ground it runs dry instead. Each end says what happened.
+TEST(Feel, TheFailPanelSaysWhyTheRunEnded) {
+  struct Case {
+    const char* name;
+    std::string (*steer)(glm::vec2);
+    const char* reason;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {"off the ground", &SteerHardLeft, "off the ground", "keep to the dark rock"},
+      {"run dry", &DriftPastTheStones, "out of power", "eat the stones to keep flowing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRun r;
+    ASSERT_TRUE(r.Start());
+    r.Frames(30);
+    ASSERT_GT(StartLevel(r), 0);
+    r.Play(c.steer(r.Empty()));
+    ASSERT_GT(r.UntilState(GameState::Fail, 15 * kFps), 0);
+    r.Frames(2);
+    EXPECT_EQ(r.Text("Fail/Reason"), c.reason);
+    EXPECT_EQ(r.Text("Fail/Reason/Hint"), c.hint);
+    EXPECT_TRUE(r.Visible("Fail/Reason"));
+    r.ExpectNoErrors();
+  }
 }
 
 TEST(Feel, AnEatenStoneShowsItsPowerWhereItWasEaten) {

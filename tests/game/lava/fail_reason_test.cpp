@@ -19,8 +19,9 @@ TEST(FailReason, DecidesFromPowerGroundAndTheFatalHit) {
       {-0.5f, false, false, FailCause::OutOfPower, FailCause::OffTheGround},
       {-2.0f, true, true, FailCause::Spikes, FailCause::Spikes},
       {-2.0f, false, true, FailCause::ColdPool, FailCause::ColdPool},  // the hit says more than the place
-      {3.0f, true, true, FailCause::Spikes, FailCause::Stopped},       // power left: stopped from outside
-      {3.0f, false, false, FailCause::OutOfPower, FailCause::OffTheGround},  // the sea's edge zone ended it
+      {3.0f, true, false, FailCause::OutOfPower, FailCause::Stopped},        // power left: stopped from outside
+      {3.0f, true, true, FailCause::OffTheGround, FailCause::OffTheGround},  // by the sea's edge
+      {3.0f, false, false, FailCause::OutOfPower, FailCause::OffTheGround},  // ended out over the sea
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.power) + (c.overGround ? " on ground" : " off ground"));

@@ -332,3 +332,19 @@ TEST(ObstacleHits, TheHitThatTakesTheLastPowerIsTheReasonOfTheEnd) {
   EXPECT_EQ(fail_reason::TakeCurrent(), FailCause::ColdPool);
   g.ExpectNoFailures();
 }
+
+// A fail trigger out over the sea reads as leaving the ground; one standing on the ground only
+// stops the run.
+TEST(ObstacleHits, AFailTriggerBeyondTheGroundIsTheEdgeOfTheGround) {
+  GameWorld g(Level({R"({"name": "Ground", "position": [-5, 0, 0], "rotation": [0, -90, 0], "components": [
+                          {"type": "MeshRenderer", "mesh": "ground:w=4,l=12,seed=1", "material": "asset:Materials/TestStone"}]})",
+                     Obstacle("Sea", {-8, 0, 5}, R"({"type": "SwtichState", "target": "Fail"})"),
+                     Obstacle("Stop", {-8, 0, 0}, R"({"type": "SwtichState", "target": "Fail"})")}));
+  g.lava->Initialize();
+  Touch(g, *g.Find("Sea"));
+  ASSERT_EQ(g.State(), GameState::Fail);
+  EXPECT_EQ(g.UiText("Fail/Reason"), "off the ground");
+  Touch(g, *g.Find("Stop"));
+  EXPECT_EQ(g.UiText("Fail/Reason"), "the flow was stopped");
+  g.ExpectNoFailures();
+}

@@ -155,6 +155,13 @@ class GameWorld {
     return t ? &t->Object() : nullptr;
   }
   GameState State() const { return gm->state; }
+  // The text of the UI node at `path` below the UI root ("" when there is none).
+  std::string UiText(const std::string& path) const {
+    engine::SceneObject* root = world.Find("[UI]");
+    engine::Transform* t = root ? root->GetTransform().Find(path) : nullptr;
+    auto* text = t ? t->Object().GetComponent<engine::Text>() : nullptr;
+    return text ? text->text : std::string();
+  }
 
   // The pool parent "[ObjectPool]/<name>", or nullptr when that pool has not been made.
   engine::SceneObject* PoolParent(const std::string& name) const {
@@ -190,7 +197,8 @@ class GameWorld {
             {"name": "SettingBtn", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]}]}})"},
         {"UI/Complete", R"({"prefab": {"name": "Complete", "components": [{"type": "RectTransform"}]}})"},
         {"UI/Fail", R"({"prefab": {"name": "Fail", "components": [{"type": "RectTransform"}], "children": [
-            {"name": "FailBtn", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]}]}})"},
+            {"name": "FailBtn", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]},
+            {"name": "Reason", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}})"},
     };
     for (const auto& l : layouts) ASSERT_TRUE(assets.LoadPrefabFromText(l[0], l[1])) << assets.LastError();
   }
