@@ -19,6 +19,7 @@
 #include "game/lava/PowerWarning.h"
 #include "game/ui/panels/PowerNotice.h"
 #include "game/ui/panels/SteerHint.h"
+#include "game/ui/panels/UiFade.h"
 #include "game/ui/panels/TipUI.h"
 #include "tests/scenario/scenario_helpers.h"
 
@@ -202,4 +203,35 @@ TEST(Feel, TheSteeringHintShowsUntilTheFirstSteerAndNeverAfterARestart) {
   again.ExpectNoErrors();
   again.End();
   std::filesystem::remove_all(dir);
+}
+
+// Opening the settings while playing dims the play view under "PAUSED" and turns the gear into a
+// cross; closing them brings the game back as it was.
+TEST(Feel, ThePauseLooksLikeOneAndTheSettingsShowHowToClose) {
+  GameRun r;
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  ASSERT_GT(StartLevel(r), 0);
+  auto fadeOf = [&](const std::string& path) {
+    engine::Transform* t = r.Session().World().Find("[UI]")->GetTransform().Find(path);
+    return t ? t->Object().GetComponent<UiFade>() : nullptr;
+  };
+  UiFade* shade = fadeOf("Play/PauseShade");
+  UiFade* gear = fadeOf("Setting/SettingBg");
+  UiFade* cross = fadeOf("Setting/Close");
+  ASSERT_TRUE(shade && gear && cross);
+  EXPECT_EQ(shade->Alpha(), 0.0f);
+  EXPECT_EQ(r.Text("Play/PauseShade/Text"), "PAUSED");
+  r.Play("+0 tap Setting/SettingBtn");
+  ASSERT_GT(r.UntilState(GameState::Pause, 5), 0);
+  ASSERT_GT(r.Until([&] { return shade->Alpha() == 1.0f && cross->Alpha() == 1.0f; }, kFps / 2), 0);
+  EXPECT_EQ(gear->Alpha(), 0.0f);
+  EXPECT_TRUE(r.Visible("Setting/SettingBtn/VibratorBtn/Label/Text"));
+  EXPECT_EQ(r.Text("Setting/SettingBtn/VibratorBtn/Label/Text"), "VIBRATION");
+  EXPECT_EQ(r.Text("Setting/SettingBtn/MusicBtn/Label/Text"), "MUSIC");
+  r.Play("+0 tap Setting/SettingBtn");
+  ASSERT_GT(r.UntilState(GameState::Playing, 5), 0);
+  ASSERT_GT(r.Until([&] { return shade->Alpha() == 0.0f && gear->Alpha() == 1.0f; }, kFps / 2), 0);
+  EXPECT_EQ(cross->Alpha(), 0.0f);
+  r.ExpectNoErrors();
 }
