@@ -15,7 +15,9 @@ bool UiFade::Holds(const std::string& when) {
   const GameState state = ORVEX::Manager::GameManager::Instance().state;
   if (when == "paused") return state == GameState::Pause;
   if (when == "notComplete") return state != GameState::Complete;
-  const auto* settings = ORVEX::UIFramework::UIManager::Instance().Get<ORVEX::UIFramework::SettingPanel>();
+  // The panels are still being made while the first fades are set up: ask only once they are.
+  auto& ui = ORVEX::UIFramework::UIManager::Instance();
+  const auto* settings = ui.Initialized() ? ui.Get<ORVEX::UIFramework::SettingPanel>() : nullptr;
   const bool open = settings && settings->setting;
   if (when == "settingsOpen") return open;
   if (when == "settingsClosed") return !open;
