@@ -1,0 +1,182 @@
+// The heads-up display on portrait screens from 4:3 to 21:9, some with a notch and a home bar:
+// in the ready screen, with the settings open and in play, the elements on screen (the real
+// layout files placed by the real layout pass) do not overlap, stay inside the safe area, keep
+// their parts inside themselves, and the longest level number and coin balance fit their text
+// rectangles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
+#include "engine/ui/UiLayout.h"
+#include "game/core/MoneyManager.h"
+#include "tests/scenario/scenario_helpers.h"
+
+using namespace scenario;
+
+namespace {
+
+constexpr int kFps = 60;
+
+struct Box {
+  std::string name;
+  glm::vec2 lo, hi;
+};
+
+// Something of the node is drawn: a graphic of it or of a part, active and not faded out.
+bool Drawn(const engine::SceneObject& obj) {
+  std::vector<engine::Graphic*> graphics;
+  obj.GetComponentsInChildren(graphics, false);
+  for (const engine::Graphic* g : graphics)
+    if (g->Alpha() > 0.01f) return true;
+  return false;
+}
+
+// The screen rectangle (pixels) of the node at `path` below "[UI]"; false when it is not shown.
+bool BoxOf(engine::World& world, const std::string& path, Box& out) {
+  engine::SceneObject* ui = world.Find("[UI]");
+  engine::Transform* t = ui ? ui->GetTransform().Find(path) : nullptr;
+  if (!t || !t->Object().ActiveInHierarchy() || !Drawn(t->Object())) return false;
+  auto* rt = t->Object().GetComponent<engine::RectTransform>();
+  if (!rt) return false;
+  glm::vec2 c[4];
+  rt->GetScreenCorners(c);
+  out = {path, glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3])), glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]))};
+  return true;
+}
+
+// Overlap of more than a fraction of a pixel either way: sharing an edge is fine.
+bool Overlap(const Box& a, const Box& b) {
+  constexpr float kSlack = 0.5f;
+  return a.lo.x + kSlack < b.hi.x && b.lo.x + kSlack < a.hi.x && a.lo.y + kSlack < b.hi.y && b.lo.y + kSlack < a.hi.y;
+}
+
+bool Inside(const Box& inner, glm::vec2 lo, glm::vec2 hi) {
+  constexpr float kSlack = 0.5f;
+  return inner.lo.x >= lo.x - kSlack && inner.lo.y >= lo.y - kSlack && inner.hi.x <= hi.x + kSlack && inner.hi.y <= hi.y + kSlack;
+}
+
+std::string Describe(const Box& b) {
+  return b.name + " [" + std::to_string(b.lo.x) + ", " + std::to_string(b.lo.y) + "] - [" + std::to_string(b.hi.x) + ", " +
+         std::to_string(b.hi.y) + "]";
+}
+
+// The HUD's elements and, for each, the parts that must stay inside it.
+struct Element {
+  const char* path;
+  std::vector<const char*> parts;
+};
+const Element kElements[] = {
+    {"Setting/SettingBtn", {}},
+    {"Setting/SettingBtn/VibratorBtn", {}},
+    {"Setting/SettingBtn/MusicBtn", {}},
+    {"Play/LevelText", {}},
+    {"Play/CoinBg", {"Play/CoinBg/CoinImg", "Play/CoinBg/CoinAmount"}},
+    {"Play/PowerBar", {"Play/PowerBar/Icon", "Play/PowerBar/Track", "Play/PowerBar/Value"}},
+    {"Play/SteerHint", {}},
+    {"Play/TapText", {}},
+};
+
+// A child drawn over its parent on purpose is not an overlap.
+bool Nested(const std::string& a, const std::string& b) { return a.rfind(b + "/", 0) == 0 || b.rfind(a + "/", 0) == 0; }
+
+// The text at `path` drawn in its own font fits the width of its rectangle.
+void ExpectTextFits(engine::World& world, const std::string& path, const engine::Font& font) {
+  Box box;
+  ASSERT_TRUE(BoxOf(world, path, box)) << path;
+  engine::SceneObject* ui = world.Find("[UI]");
+  const auto* text = ui->GetTransform().Find(path)->Object().GetComponent<engine::Text>();
+  ASSERT_NE(text, nullptr) << path;
+  const auto* rt = ui->GetTransform().Find(path)->Object().GetComponent<engine::RectTransform>();
+  // Font size and measure are in reference pixels; the rect's own width in reference pixels.
+  EXPECT_LE(font.Measure(text->text, text->fontSize).x, rt->Rect().size.x) << path << " \"" << text->text << "\"";
+}
+
+// Checks every element on screen now.
+void ExpectClearLayout(GameRun& r, const char* moment) {
+  SCOPED_TRACE(moment);
+  engine::World& world = r.Session().World();
+  const glm::vec2 safeLo = engine::SafeArea::Min(), safeHi = safeLo + engine::SafeArea::Size();
+  std::vector<Box> shown;
+  for (const Element& e : kElements) {
+    Box box;
+    if (!BoxOf(world, e.path, box)) continue;
+    shown.push_back(box);
+    EXPECT_TRUE(Inside(box, safeLo, safeHi)) << Describe(box) << " leaves the safe area";
+    for (const char* part : e.parts) {
+      Box p;
+      if (BoxOf(world, part, p)) EXPECT_TRUE(Inside(p, box.lo, box.hi)) << Describe(p) << " sticks out of " << Describe(box);
+    }
+    for (size_t i = 0; i < e.parts.size(); ++i)
+      for (size_t j = i + 1; j < e.parts.size(); ++j) {
+        Box a, b;
+        if (e.parts[i] != std::string("Play/PowerBar/Track") && BoxOf(world, e.parts[i], a) && BoxOf(world, e.parts[j], b))
+          EXPECT_FALSE(Overlap(a, b)) << Describe(a) << " overlaps " << Describe(b);
+      }
+  }
+  EXPECT_GE(shown.size(), 4u) << "the HUD is on screen";
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j)
+      if (!Nested(shown[i].name, shown[j].name))
+        EXPECT_FALSE(Overlap(shown[i], shown[j])) << Describe(shown[i]) << " overlaps " << Describe(shown[j]);
+}
+
+struct Screen {
+  const char* what;
+  int w, h;
+  float notch, homeBar;  // safe-area insets as shares of the height
+};
+
+}  // namespace
+
+TEST(HudLayout, NoTwoElementsOverlapAndAllStayInsideTheSafeAreaOnEveryPortraitScreen) {
+  engine::Font font;
+  ASSERT_TRUE(font.LoadFile(std::string(EMBER_SOURCE_DIR) + "/Assets/" + engine::Text::kDefaultFont)) << font.LastError();
+  const Screen screens[] = {
+      {"4:3 tablet", 768, 1024, 0.0f, 0.0f},          {"16:10 tablet", 800, 1280, 0.0f, 0.0f},
+      {"16:9 phone", 1080, 1920, 0.0f, 0.0f},         {"19.5:9 phone, notch", 1170, 2532, 0.05f, 0.035f},
+      {"19.5:9 phone", 828, 1792, 0.05f, 0.035f},     {"20:9 phone", 1080, 2400, 0.03f, 0.0f},
+      {"21:9 phone, notch", 1080, 2520, 0.045f, 0.03f}, {"390x844 browser view", 390, 844, 0.0f, 0.0f},
+  };
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(std::string(s.what) + " " + std::to_string(s.w) + "x" + std::to_string(s.h));
+    engine::SafeArea::Set(s.notch * static_cast<float>(s.h), s.homeBar * static_cast<float>(s.h), 0.0f, 0.0f);
+    game::SessionOptions o;
+    o.width = s.w;
+    o.height = s.h;
+    o.startLevel = 887;  // "Level 888": the widest number a player is likely to see
+    GameRun r(o);
+    ASSERT_TRUE(r.Start());
+    ORVEX::Manager::MoneyManager::Instance().Gain(999999);  // six digits of coins
+    r.Frames(30);
+    ASSERT_EQ(r.State(), GameState::Ready);
+    ASSERT_EQ(r.Text("Play/LevelText"), "Level 888");
+    ASSERT_EQ(r.Text("Play/CoinBg/CoinAmount"), "999999");
+    ExpectClearLayout(r, "ready");
+    ExpectTextFits(r.Session().World(), "Play/LevelText", font);
+    ExpectTextFits(r.Session().World(), "Play/CoinBg/CoinAmount", font);
+
+    // The settings open: the toggles slide down under the button.
+    r.Play("+0 tap Setting/SettingBtn");
+    r.Frames(kFps / 2);
+    ASSERT_TRUE(r.Visible("Setting/SettingBtn/MusicBtn"));
+    ExpectClearLayout(r, "settings open");
+    r.Play("+0 tap Setting/SettingBtn");
+    r.Frames(kFps / 2);
+
+    r.TapEmpty();
+    ASSERT_GT(r.UntilState(GameState::Playing, 3 * kFps), 0);
+    r.Frames(2);
+    ExpectClearLayout(r, "play begins");  // the tap hint fading out, the steering hint fading in
+    r.Frames(kFps);
+    ExpectClearLayout(r, "playing");
+    r.ExpectNoErrors();
+  }
+  engine::SafeArea::Reset();
+}
