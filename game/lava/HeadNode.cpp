@@ -21,6 +21,12 @@ void HeadNode::Initialize() {
   steerClock_ = 0.0;
 }
 
+void HeadNode::TakeUpPointer() {
+  isClickDown_ = engine::Input::GetMouseButton(0);
+  downPos = engine::Input::MousePosition();
+  lastTickX_ = downPos.x;
+}
+
 void HeadNode::Calculate() { dir.z = std::sin(angle); }
 
 int HeadNode::TakeSteerTicks() {

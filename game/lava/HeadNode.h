@@ -40,6 +40,10 @@ class HeadNode : public engine::Component, public IUpdate {
   HeadFX* fx() const { return fx_.Get(); }
 
   void Initialize();
+  // Play starts or resumes: the head was not updated meanwhile and saw no press or release, so
+  // steering goes on from the pointer as it is now (a finger held since "TAP TO PLAY" steers
+  // from where it rests; a pointer that came up meanwhile is no longer held).
+  void TakeUpPointer();
   void GameUpdate() override;
   // dir.z = sin(angle).
   void Calculate();

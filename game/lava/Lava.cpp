@@ -57,6 +57,7 @@ void Lava::SetTouching(bool on) {
 void Lava::AddUpdate() {
   UpdateManager::Instance().Regist(this, UpdateMode::Update);
   SetTouching(true);
+  if (HeadNode* h = head_.Get()) h->TakeUpPointer();
 }
 void Lava::RemoveUpdate() { UpdateManager::Instance().Remove(this, UpdateMode::Update); }
 void Lava::EndRun() {
