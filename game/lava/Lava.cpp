@@ -35,14 +35,24 @@ void Lava::OnStart() {
   gm.RegistStateAction(GameState::Pause, remove);
   gm.RegistStateAction(GameState::Fail, end);
   gm.RegistStateAction(GameState::Complete, end);
+  gm.RegistStateAction(GameState::Ready, engine::Delegate<void()>::Bind<&Lava::ShowStart>(this));
 }
 
 void Lava::Initialize() {
+  PlaceAtStart();
+  Need(behaviour_, "Lava.behaviour").Initialize();
+}
+
+void Lava::PlaceAtStart() {
   Scene& scene = Need(SceneManager::Instance().Scene(), "SceneManager.Scene");
   GetTransform().SetPosition(Need(scene.startTrans, "Scene.startTrans").GetTransform().Position());
   Need(head_, "Lava.head").Initialize();
   Need(line_, "Lava.line").Initialize();
-  Need(behaviour_, "Lava.behaviour").Initialize();
+}
+
+void Lava::ShowStart() {
+  const Scene* scene = SceneManager::Instance().Scene();
+  if (scene && scene->startTrans) PlaceAtStart();
 }
 
 // The head touches obstacles only while a run goes on. Between runs it lies where the last one

@@ -22,6 +22,10 @@ class Lava : public engine::Component, public IUpdate {
   // A new run: the root goes to the level's start anchor (rotation kept), then head, trail and
   // power are reset, in that order (the trail reads the freshly reset head).
   void Initialize();
+  // The stream as a run will start: at the level's start anchor, head reset, no trail. Also run
+  // on entering Ready, so a retry or the next level's overview never shows the last run's trail
+  // and head.
+  void PlaceAtStart();
   // Joins the frame loop and touches obstacles again.
   void AddUpdate();
   // Leaves the frame loop (a pause): the head keeps its contacts, so resuming over an obstacle
@@ -37,6 +41,8 @@ class Lava : public engine::Component, public IUpdate {
 
  private:
   void SetTouching(bool on);
+  // Ready: PlaceAtStart when there is a level with a start anchor to place it at.
+  void ShowStart();
 
   engine::Ref<DrawLine> line_;
   engine::Ref<HeadNode> head_;

@@ -15,7 +15,14 @@ void LavaBehaviour::Initialize() {
   lastUpdateTime = engine::Time::GameTime();
   Need(tip, "LavaBehaviour.tip").GameObject().SetActive(true);
   curHeight = kStartHeight;
-  // The label keeps its old text until the first interval step.
+  ShowHeight();
+}
+
+void LavaBehaviour::ShowHeight() {
+  // A short integer and "m" fit the string's inline buffer: no heap allocation per step.
+  std::string label = std::to_string(curHeight);
+  label += 'm';
+  Need(tip, "LavaBehaviour.tip").SetText(label);
 }
 
 void LavaBehaviour::GameUpdate() {
@@ -24,10 +31,7 @@ void LavaBehaviour::GameUpdate() {
   if (engine::Time::GameTime() - lastUpdateTime < interval) return;
   curHeight += upValue;
   curPower += downValue;
-  // A short integer and "m" fit the string's inline buffer: no heap allocation per step.
-  std::string label = std::to_string(curHeight);
-  label += 'm';
-  Need(tip, "LavaBehaviour.tip").SetText(label);
+  ShowHeight();
   // Counted from now, not from the ideal step time: the frame's overshoot is kept.
   lastUpdateTime = engine::Time::GameTime();
 }

@@ -20,6 +20,8 @@ class LavaBehaviour : public engine::Component, public IUpdate {
   int curHeight = 0;
   int upValue = 0;         // added to the height at each interval step
 
+  // A new run: full power, the timer from now, and the label shown with the starting height (not
+  // the last run's, which would otherwise show through the camera's flight).
   void Initialize();
   // No bound either way: a trap may drive the power below zero.
   void AddPower(float value) { curPower += value; }
@@ -28,5 +30,8 @@ class LavaBehaviour : public engine::Component, public IUpdate {
   float LastUpdateTime() const { return lastUpdateTime; }
 
  private:
+  // The label reads curHeight followed by "m".
+  void ShowHeight();
+
   float lastUpdateTime = 0.0f;  // game time of the run's start or of the latest step
 };

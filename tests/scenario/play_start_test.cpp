@@ -3,10 +3,18 @@
 // that came up during a pause does not steer on its own, and a new level or a retry starts clean.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "engine/render/components/LineRenderer.h"
+#include "game/core/LevelManager.h"
+#include "game/core/Scene.h"
+#include "game/core/SceneManager.h"
+#include "game/lava/DrawLine.h"
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
+#include "game/lava/LavaBehaviour.h"
+#include "game/ui/panels/TipUI.h"
 #include "tests/scenario/scenario_helpers.h"
 
 using namespace scenario;
@@ -16,6 +24,21 @@ namespace {
 constexpr int kFps = 60;
 
 HeadNode& Head() { return *Lava::Active->head(); }
+
+glm::vec3 StartAnchor() { return ORVEX::Manager::SceneManager::Instance().Scene()->startTrans->GetTransform().Position(); }
+
+// How far the head and any point of the trail or the power line lie from the level's start (the
+// lines are drawn a little above the ground).
+float FurthestFromTheStart() {
+  const glm::vec3 start = StartAnchor();
+  float furthest = glm::length(Head().GetTransform().Position() - start);
+  const DrawLine& line = *Lava::Active->line();
+  for (const engine::LineRenderer* r : {line.TrailRenderer(), line.powerLine.Get()})
+    for (int i = 0; i < r->PositionCount(); ++i) furthest = std::max(furthest, glm::length(r->WorldPosition(i) - start));
+  return furthest;
+}
+
+std::string HeightLabel() { return Lava::Active->behaviour()->tip->text()->Text(); }
 
 std::string At(float x, float y) { return std::to_string(x) + " " + std::to_string(y); }
 
@@ -66,5 +89,40 @@ TEST(PlayStart, APointerLiftedToCloseTheSettingsDoesNotSteerWhenItMovesLater) {
   r.Play(Moves(p.x, p.x + 100.0f, p.y, 20));
   r.Frames(25);
   EXPECT_EQ(Head().angle, 0.0f);
+  r.ExpectNoErrors();
+}
+
+TEST(PlayStart, ARetryShowsACleanStartAndTheFlightShowsTheStartingHeight) {
+  game::SessionOptions o;
+  o.startLevel = 1;  // level 2: straight on, the power runs out mid-track
+  GameRun r(o);
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  r.TapEmpty();
+  ASSERT_GT(r.UntilState(GameState::Fail, 30 * kFps), 0);
+  ASSERT_GT(FurthestFromTheStart(), 5.0f);
+  ASSERT_NE(HeightLabel(), "-1000m");
+  r.Frames(30);
+  r.Play("+0 tap Fail/FailBtn");
+  ASSERT_GT(r.UntilState(GameState::Ready, 3 * kFps), 0);
+  EXPECT_LT(FurthestFromTheStart(), 0.2f) << "the failed run's trail or head is still on the track";
+
+  r.Frames(30);
+  r.TapEmpty();
+  r.Frames(30);  // half way through the flight
+  ASSERT_EQ(r.State(), GameState::Ready);
+  EXPECT_EQ(HeightLabel(), "-1000m");
+  r.ExpectNoErrors();
+}
+
+TEST(PlayStart, TheNextLevelsOverviewShowsNoTrailOfTheLevelWon) {
+  game::SessionOptions o;
+  o.autoplay = true;
+  GameRun r(o);
+  ASSERT_TRUE(r.Start());
+  ASSERT_GT(r.Until([&] { return ORVEX::Manager::LevelManager::Instance().Level() == 1; }, 90 * kFps), 0);
+  EXPECT_EQ(r.State(), GameState::Ready);
+  EXPECT_EQ(ORVEX::Manager::SceneManager::Instance().Scene()->GameObject().Name(), "Level02");
+  EXPECT_LT(FurthestFromTheStart(), 0.2f) << "level 1's trail is on level 2's overview";
   r.ExpectNoErrors();
 }

@@ -141,9 +141,9 @@ TEST(LavaBehaviour, StepsPowerAndHeightAtEachIntervalAndLabelsTheHeight) {
   EXPECT_EQ(g.behaviour->curPower, 10.0f);
   EXPECT_EQ(g.behaviour->curHeight, -1000);
   EXPECT_TRUE(g.tip->GameObject().ActiveSelf());
-  // The label keeps its old text until the first step.
+  // The label starts from the starting height, whatever it showed before, until the first step.
   g.Tick(63);
-  EXPECT_EQ(g.tip->text()->Text(), "start");
+  EXPECT_EQ(g.tip->text()->Text(), "-1000m");
   EXPECT_EQ(g.behaviour->curPower, 10.0f);
   g.Tick();  // one second of 1/64 s frames
   EXPECT_EQ(g.tip->text()->Text(), "-990m");
