@@ -89,6 +89,7 @@ TEST(MixAnalysis, FindsEachEffectOverTheMusicAndNothingInTheMusicAlone) {
         {Sound::StoneHit, 4.5}, {Sound::Crack, 4.5}},
        {0.5, 2.0, 3.3, 4.5}},
       {"a coin and a click", true, {{Sound::Coin, 1.0}, {Sound::Button, 2.5}}, {1.0, 2.5}},
+      {"the low-power warning's two beeps are one sound", true, {{Sound::Warning, 1.0}}, {1.0}},
   };
   test_support::TempDir dir("mix");
   for (const OnsetCase& c : cases) {

@@ -53,13 +53,15 @@ TEST(SoundThroughTheRealOutput, EveryStoneEatenIsHeardAndTheMusicPlaysUnderTheLe
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test_support::ReadFile(dir.File("out.txt"));
 
-  // What the log says happened: play starting (with its sound) and each stone eaten.
+  // What the log says happened with a sound: play starting, each stone eaten, a low-power
+  // warning should the bot's play ever come to one.
   std::vector<double> events;
   bool throughTheDevice = false, won = false;
   for (const LogLine& line : ReadLog(dir.File("game.log"))) {
     if (StartsWith(line.text, "Audio: playing through OpenAL")) throughTheDevice = true;
     if (line.text == "游戏Complete") won = true;
-    if (line.text == "切换到playing" || StartsWith(line.text, "补充能量")) events.push_back(line.frame / 60.0);
+    if (line.text == "切换到playing" || StartsWith(line.text, "补充能量") || StartsWith(line.text, "Low power:"))
+      events.push_back(line.frame / 60.0);
   }
   ASSERT_TRUE(throughTheDevice) << "the sound device did not open";
   ASSERT_TRUE(won) << "the bot did not finish level 1 within the frames";
