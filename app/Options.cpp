@@ -2,20 +2,30 @@
 #include "Options.h"
 
 #include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-bool ToInt64(const char* s, std::int64_t& v) {
-  const char* end = s + std::strlen(s);
-  auto r = std::from_chars(s, end, v);
-  return r.ec == std::errc() && r.ptr == end;
+bool ToInt64(std::string_view s, std::int64_t& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 bool ToFloat(const char* s, float& v) {
   char* end = nullptr;
   v = std::strtof(s, &end);
-  return *s && end && *end == '\0';
+  return *s && end && *end == '\0' && std::isfinite(v);
 }
+// "540x960": two whole numbers and nothing else.
+bool ToSize(std::string_view s, std::int64_t& w, std::int64_t& h) {
+  const std::size_t x = s.find('x');
+  return x != std::string_view::npos && ToInt64(s.substr(0, x), w) && ToInt64(s.substr(x + 1), h);
+}
+// The shortest frame a run may ask for (a thousand frames a second) and the longest.
+constexpr float kMinFixedDt = 0.001f, kMaxFixedDt = 1.0f;
 }  // namespace
 
 const char* UsageText() {
@@ -57,17 +67,19 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--size") {
       if (!value(v)) return false;
-      int w = 0, h = 0;
-      if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384) {
-        error = "--size expects WxH with positive numbers, e.g. 540x960";
+      std::int64_t w = 0, h = 0;
+      if (!ToSize(v, w, h) || w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+        error = "--size expects WxH with whole numbers from 1 to 16384, e.g. 540x960, got '" + std::string(v) + "'";
         return false;
       }
-      o.width = w, o.height = h;
+      o.width = static_cast<int>(w), o.height = static_cast<int>(h);
     } else if (a == "--frames" || a == "--levels" || a == "--every" || a == "--seed") {
       if (!value(v)) return false;
       std::int64_t n = 0;
-      if (!ToInt64(v, n) || n < 0) {
-        error = a + " expects a whole number of 0 or more, got '" + v + "'";
+      // Counts that the game keeps as int stay within it, rather than wrapping round.
+      const std::int64_t most = a == "--levels" || a == "--every" ? INT_MAX : INT64_MAX;
+      if (!ToInt64(v, n) || n < 0 || n > most) {
+        error = a + " expects a whole number from 0 to " + std::to_string(most) + ", got '" + v + "'";
         return false;
       }
       if (a == "--frames") o.frames = n;
@@ -80,8 +92,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--fixed-dt") {
       if (!value(v)) return false;
       float f = 0;
-      if (!ToFloat(v, f) || f <= 0 || f > 1) {
-        error = "--fixed-dt expects seconds between 0 and 1, got '" + std::string(v) + "'";
+      if (!ToFloat(v, f) || f < kMinFixedDt || f > kMaxFixedDt) {
+        error = "--fixed-dt expects seconds from 0.001 to 1, got '" + std::string(v) + "'";
         return false;
       }
       o.fixedDt = f;
@@ -89,6 +101,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                a == "--screenshot" || a == "--shots") {
       if (!value(v)) return false;
       std::string s = v;
+      // An empty path would quietly mean "the default" (for --data-dir, the player's own saves).
+      if (s.empty()) {
+        error = a + " needs a path, got an empty one";
+        return false;
+      }
       if (a == "--script") o.script = s;
       else if (a == "--record") o.record = s;
       else if (a == "--data-dir") o.dataDir = s;

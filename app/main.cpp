@@ -4,6 +4,7 @@
 
 #include "Options.h"
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/boot/GameSession.h"
 #include "game/boot/WindowBehaviour.h"
@@ -21,6 +22,10 @@
 #endif
 
 namespace {
+// A run that cannot start says why in one line of plain text: the reason may quote what it was
+// given (a path, a script line), which is outside text.
+void Refuse(const std::string& why) { std::fprintf(stderr, "emberline: %s\n", engine::PrintableText(why).c_str()); }
+
 game::SessionOptions ToSession(const Options& o, const char* argv0) {
   game::SessionOptions s = ToSessionOptions(o);
   if (s.assets.empty()) s.assets = engine::Application::FindAssetsNear(argv0);
@@ -47,7 +52,7 @@ int RunWindow(const Options& options, const char* argv0) {
   game::GameSession session(so);
   std::string error;
   if (!session.Start(error)) {
-    std::fprintf(stderr, "emberline: %s\n", error.c_str());
+    Refuse(error);
     return 2;
   }
   engine::SceneObject* host = session.World().CreateObject("[Window]");
@@ -100,7 +105,7 @@ int main(int argc, char** argv) {
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "emberline: %s\n%s", error.c_str(), UsageText());
+    Refuse(error + " (see --help)");
     return 2;
   }
   if (options.help) {
@@ -112,7 +117,7 @@ int main(int argc, char** argv) {
 #endif
   game::GameSession session(ToSession(options, argv[0]));
   if (!session.Start(error)) {
-    std::fprintf(stderr, "emberline: %s\n", error.c_str());
+    Refuse(error);
     return 2;
   }
   const int code = session.RunHeadless();

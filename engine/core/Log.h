@@ -84,5 +84,8 @@ class CaptureSink : public LogSink {
 std::string RichTextToAnsi(std::string_view text);
 // Removes every rich-text tag, leaving the plain text.
 std::string StripRichText(std::string_view text);
+// Outside text made safe to echo to a terminal: bytes outside printable ASCII become \xNN, so a
+// file of random bytes named in a message cannot move the cursor or change the terminal.
+std::string PrintableText(std::string_view text);
 
 }  // namespace engine

@@ -1,10 +1,14 @@
 // Frame input state, the script player and the recorder.
 #include "engine/input/Input.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -157,6 +161,21 @@ void Input::Reset() {
 // ---- script player ---------------------------------------------------------------------------
 
 bool ScriptPlayer::Load(const std::string& path, std::string& error) {
+  // A script is a few kilobytes of text; a folder, a device or a huge file is refused unread.
+  constexpr std::uintmax_t kMaxScriptBytes = 64u * 1024u * 1024u;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    error = path + ": cannot open the script file (it does not exist)";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = path + ": the script is not a file";
+    return false;
+  }
+  if (std::filesystem::file_size(path, ec) > kMaxScriptBytes) {
+    error = path + ": the script is too large";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot open the script file";
@@ -168,12 +187,16 @@ bool ScriptPlayer::Load(const std::string& path, std::string& error) {
 }
 
 namespace {
+// Screen coordinates in pixels: finite and within a generous screen.
+constexpr float kMaxCoordinate = 1.0e6f;
 bool ParseFloat(std::string_view s, float& out) {
   std::string tmp(s);
   char* end = nullptr;
   out = std::strtof(tmp.c_str(), &end);
-  return !tmp.empty() && end == tmp.c_str() + tmp.size();
+  return !tmp.empty() && end == tmp.c_str() + tmp.size() && std::isfinite(out) && std::fabs(out) <= kMaxCoordinate;
 }
+// A word of the script as it may appear in a message.
+std::string Quote(std::string_view word) { return "'" + PrintableText(word.substr(0, 40)) + (word.size() > 40 ? "...'" : "'"); }
 }  // namespace
 
 bool ScriptPlayer::Parse(std::string_view text, const std::string& fileName, std::string& error) {
@@ -212,7 +235,7 @@ bool ScriptPlayer::Parse(std::string_view text, const std::string& fileName, std
     long long frame = 0;
     auto r = std::from_chars(words[0].data(), words[0].data() + words[0].size(), frame);
     if (r.ec != std::errc() || r.ptr != words[0].data() + words[0].size() || frame < 1)
-      return fail("expected a frame number (1 or more) at the start of the line, got '" + std::string(words[0]) + "'");
+      return fail("expected a frame number (1 or more) at the start of the line, got " + Quote(words[0]));
     if (frame < lastFrame) return fail("frame numbers must not go down (previous line had frame " + std::to_string(lastFrame) + ")");
     lastFrame = frame;
     line.frame = frame;
@@ -221,7 +244,7 @@ bool ScriptPlayer::Parse(std::string_view text, const std::string& fileName, std
     if (verb == "down" || verb == "move" || verb == "up" || verb == "size") {
       if (words.size() != 4) return fail("expected '" + std::string(verb) + " <x> <y>'");
       if (!ParseFloat(words[2], line.xy.x) || !ParseFloat(words[3], line.xy.y))
-        return fail("expected two numbers after '" + std::string(verb) + "'");
+        return fail("expected two numbers (finite, at most 1e6) after '" + std::string(verb) + "'");
       line.kind = verb == "down" ? Line::Kind::Down : verb == "move" ? Line::Kind::Move : verb == "up" ? Line::Kind::Up : Line::Kind::Size;
     } else if (verb == "tap") {
       if (words.size() != 3) return fail("expected 'tap <ui-path>'");
@@ -231,12 +254,12 @@ bool ScriptPlayer::Parse(std::string_view text, const std::string& fileName, std
       if (words.size() != 3) return fail("expected 'key <name>'");
       line.kind = Line::Kind::Key;
       line.key = keys::FromName(words[2]);
-      if (line.key == keys::Unknown) return fail("unknown key name '" + std::string(words[2]) + "'");
+      if (line.key == keys::Unknown) return fail("unknown key name " + Quote(words[2]));
     } else if (verb == "quit") {
       if (words.size() != 2) return fail("expected nothing after 'quit'");
       line.kind = Line::Kind::Quit;
     } else {
-      return fail("unknown event '" + std::string(verb) + "' (expected down, move, up, tap, key, size or quit)");
+      return fail("unknown event " + Quote(verb) + " (expected down, move, up, tap, key, size or quit)");
     }
     lines_.push_back(std::move(line));
     if (eol == text.size()) break;

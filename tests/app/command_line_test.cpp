@@ -1,0 +1,145 @@
+// The emberline executable as a player or a script starts it: a bad command line is refused in one
+// line of printable text with exit 2, before anything is read or written; a headless run whose
+// requested output could not be made ends non-zero.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempFiles.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ran {
+  int code = -1;
+  std::string out, err;
+};
+
+// Runs the game with `args` and HOME pointing into `home`, so no run can reach the real saves.
+// Every run here either stops at once or is bounded by --frames; `timeout` ends a hung one.
+Ran RunGame(const std::vector<std::string>& args, const test_support::TempDir& home) {
+  std::vector<std::string> argv = {"/usr/bin/timeout", "120", EMBER_APP};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> raw;
+  for (std::string& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  std::vector<std::string> env = {"HOME=" + home.Path(), "XDG_DATA_HOME=" + home.Path() + "/data"};
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("HOME=", 0) != 0 && std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.push_back(*e);
+  std::vector<char*> rawEnv;
+  for (std::string& e : env) rawEnv.push_back(e.data());
+  rawEnv.push_back(nullptr);
+  const std::string out = home.File("stdout.txt"), err = home.File("stderr.txt");
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  Ran r;
+  if (posix_spawn(&pid, raw[0], &files, nullptr, raw.data(), rawEnv.data()) == 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&files);
+  r.out = test_support::ReadFile(out);
+  r.err = test_support::ReadFile(err);
+  fs::remove(out);
+  fs::remove(err);
+  return r;
+}
+
+bool Printable(const std::string& text) {
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || static_cast<unsigned char>(c) >= 0x7f) return false;
+  return true;
+}
+
+TEST(CommandLine, BadInputIsRefusedInOnePrintableLineWithExit2) {
+  test_support::TempDir home("cli");
+  const std::string folder = home.File("a-folder");
+  fs::create_directories(folder);
+  const std::string script = home.File("script.txt");
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;  // part of the refusal
+    std::string scriptText = "";
+  };
+  std::string junk;
+  for (int i = 0; i < 256; ++i) junk += static_cast<char>((i * 37 + 11) & 0xff);
+  const std::vector<Case> cases = {
+      {{"--headless", "--data-dir", ""}, "--data-dir needs a path"},
+      {{"--headless", "--levels", "2147483648"}, "--levels expects a whole number from 0 to 2147483647"},
+      {{"--headless", "--every", "4294967296"}, "--every expects"},
+      {{"--headless", "--fixed-dt", "nan"}, "--fixed-dt expects"},
+      {{"--headless", "--fixed-dt", "1e-30"}, "--fixed-dt expects"},
+      {{"--headless", "--fixed-dt", "inf"}, "--fixed-dt expects"},
+      {{"--headless", "--size", "540x960junk"}, "--size expects"},
+      {{"--headless", "--size", "x960"}, "--size expects"},
+      {{"--headless", "--frames", "-1"}, "--frames expects"},
+      {{"--headless", "--script", folder}, "the script is not a file"},
+      {{"--headless", "--script", script}, "expected two numbers", "1 down nan 100\n"},
+      {{"--headless", "--script", script}, "expected two numbers", "1 down 10 inf\n"},
+      {{"--headless", "--script", script}, "expected two numbers", "1 move 1e39 10\n"},
+      {{"--headless", "--script", script}, "expected a frame number", junk},
+      {{"--headless", "--\x1b[2Jbogus\x07"}, "unknown option"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += "[" + a + "] ";
+    SCOPED_TRACE(shown + c.scriptText.substr(0, 20));
+    if (!c.scriptText.empty()) test_support::WriteFile(script, c.scriptText);
+    // A frame budget first, so a command line that is wrongly accepted still ends.
+    std::vector<std::string> args = {"--frames", "60"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Ran r = RunGame(args, home);
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(r.err.rfind("emberline: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_TRUE(Printable(r.err)) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(home.File("data"))) << "a refused run wrote into the default data folder";
+}
+
+TEST(CommandLine, AHeadlessRunWhoseOutputFailedEndsNonZero) {
+  test_support::TempDir home("cli-out");
+  const std::string aFile = home.File("not-a-folder");
+  test_support::WriteFile(aFile, "x");
+  const std::string data = home.File("saves");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a screenshot that cannot be written",
+       {"--headless", "--frames", "3", "--data-dir", data, "--screenshot", aFile + "/shot.png"},
+       "screenshot"},
+      {"a data folder that is a file", {"--headless", "--frames", "3", "--data-dir", aFile}, "(it is not a folder)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Ran r = RunGame(c.args, home);
+    EXPECT_NE(r.code, 0) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+  }
+  // The same run with outputs that can be made succeeds.
+  const Ran fine = RunGame({"--headless", "--frames", "3", "--data-dir", data}, home);
+  EXPECT_EQ(fine.code, 0) << fine.out << fine.err;
+}
+
+}  // namespace
