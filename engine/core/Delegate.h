@@ -5,12 +5,19 @@
 // (owner, lambda type), so registering the same lambda expression for the same owner twice gives
 // two equal delegates. Multicast invocation runs over the list as it was when the call began,
 // so listeners may add or remove listeners while they run.
+//
+// A method bound on an engine Object (a component, a scene object, an asset) holds a handle to
+// it: once the object is destroyed the delegate is dead, an action skips it, and calling it
+// directly does nothing (or raises, for a delegate that must return a value).
 #pragma once
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <stdexcept>
 #include <vector>
+
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -30,6 +37,10 @@ class Delegate<R(Args...)> {
     d.obj_ = const_cast<void*>(static_cast<const void*>(obj));
     d.stub_ = &MethodStub<T, Method>;
     d.key_ = reinterpret_cast<const void*>(&MethodStub<T, Method>);
+    if constexpr (std::is_base_of_v<Object, T>) {
+      d.guard_ = const_cast<Object*>(static_cast<const Object*>(obj));
+      d.guarded_ = obj != nullptr;
+    }
     return d;
   }
   // A free function.
@@ -54,8 +65,14 @@ class Delegate<R(Args...)> {
   Delegate(F&& f) : Delegate(Lambda(nullptr, std::forward<F>(f))) {}
 
   explicit operator bool() const { return stub_ != nullptr || static_cast<bool>(fn_); }
+  // False once the object a method was bound on has been destroyed.
+  bool Alive() const { return !guarded_ || guard_.Get() != nullptr; }
 
   R operator()(Args... args) const {
+    if (!Alive()) {
+      if constexpr (std::is_void_v<R>) return;
+      else throw std::runtime_error("call to a method of a destroyed object");
+    }
     if (stub_) return stub_(obj_, std::forward<Args>(args)...);
     return fn_(std::forward<Args>(args)...);
   }
@@ -84,6 +101,8 @@ class Delegate<R(Args...)> {
   R (*stub_)(void*, Args...) = nullptr;
   const void* key_ = nullptr;
   std::function<R(Args...)> fn_;
+  Ref<Object> guard_;
+  bool guarded_ = false;
 };
 
 // A multicast action: listeners run in registration order.
@@ -94,10 +113,16 @@ class Action {
 
   Action() = default;
 
-  // Appends a listener (an empty one is ignored).
+  // Appends a listener (an empty one is ignored). Listeners whose object has been destroyed are
+  // dropped on the way, so the list does not keep them for the rest of the run.
   void Add(const Listener& l) {
     if (!l) return;
-    auto next = std::make_shared<std::vector<Listener>>(list_ ? *list_ : std::vector<Listener>{});
+    auto next = std::make_shared<std::vector<Listener>>();
+    if (list_) {
+      next->reserve(list_->size() + 1);
+      for (const auto& x : *list_)
+        if (x.Alive()) next->push_back(x);
+    }
     next->push_back(l);
     list_ = std::move(next);
   }
@@ -137,7 +162,8 @@ class Action {
   void Invoke(Args... args) const {
     auto snapshot = list_;  // refcount only: no allocation
     if (!snapshot) return;
-    for (const auto& l : *snapshot) l(args...);
+    for (const auto& l : *snapshot)
+      if (l.Alive()) l(args...);
   }
   void operator()(Args... args) const { Invoke(args...); }
 

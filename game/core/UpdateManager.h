@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "game/core/IUpdate.h"
 #include "game/framework/MonoSingleton.h"
 
@@ -32,7 +33,16 @@ class UpdateManager : public MonoSingleton<UpdateManager> {
  private:
   void Walk(UpdateMode mode);
 
-  std::map<UpdateMode, std::vector<IUpdate*>> updateMap;
+  // An entry that is an engine object (a component) holds a handle to it: once the object is
+  // destroyed the entry is never called, and the next walk of its phase drops it.
+  struct Entry {
+    IUpdate* update = nullptr;
+    engine::Ref<engine::Object> handle;
+    bool guarded = false;
+    bool Alive() const { return !guarded || handle.Get() != nullptr; }
+  };
+
+  std::map<UpdateMode, std::vector<Entry>> updateMap;
 };
 
 }  // namespace ORVEX::Manager

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/core/Delegate.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
@@ -54,6 +57,40 @@ TEST(Action, RemovesTheLastRegistrationAndInvokesASnapshot) {
   grow.Invoke();
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(act.RemoveLast(Delegate<void()>::Bind<&Counter::Other>(&c)));
+}
+
+// A component whose methods are registered as listeners. Every call is counted outside the
+// object, so a call that reaches a destroyed one shows without reading its freed memory.
+int g_heard = 0;
+struct Listening : engine::Component {
+  void Hit() { ++g_heard; }
+  int Value() { return 7; }
+};
+
+TEST(Action, NeverCallsAMethodOfADestroyedComponent) {
+  engine::World world;
+  engine::SceneObject* a = world.CreateObject("a");
+  engine::SceneObject* b = world.CreateObject("b");
+  Listening* gone = a->AddComponent<Listening>();
+  Listening* kept = b->AddComponent<Listening>();
+  Action<> act;
+  act += Delegate<void()>::Bind<&Listening::Hit>(gone);
+  act += Delegate<void()>::Bind<&Listening::Hit>(kept);
+  const auto value = Delegate<int()>::Bind<&Listening::Value>(gone);
+  g_heard = 0;
+  act.Invoke();
+  EXPECT_EQ(g_heard, 2);
+  EXPECT_EQ(value(), 7);
+
+  world.DestroyImmediate(a);  // frees the component; it never removed its registration
+  act.Invoke();
+  EXPECT_EQ(g_heard, 3) << "only the live listener runs";
+  Delegate<void()>::Bind<&Listening::Hit>(gone)();  // a direct call does nothing
+  EXPECT_EQ(g_heard, 3);
+  EXPECT_THROW(value(), std::runtime_error) << "a value cannot come from a destroyed object";
+  // The dead registration is dropped the next time the list changes.
+  act += Delegate<void()>::Bind<&Listening::Hit>(kept);
+  EXPECT_EQ(act.Count(), 2u);
 }
 
 TEST(MathUtil, EulerRoundTripsAndHeadingsFollowTheConventions) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
 #include "game/core/UpdateManager.h"
@@ -145,4 +146,29 @@ TEST_F(GameManagerTest, ActionRegisteredDuringSwitchWaitsForTheNextSwitch) {
                         }));
   gm->Switch(GameState::Ready);
   EXPECT_EQ(calls, (std::vector<std::string>{"outer"}));
+}
+
+namespace {
+// A component with a state action, as the panels, the lava and the sound director register them.
+// Runs are counted outside the object, so a run on a destroyed one shows without reading it.
+int g_readyRuns = 0;
+struct StateListener : engine::Component {
+  void OnReady() { ++g_readyRuns; }
+};
+}  // namespace
+
+TEST_F(GameManagerTest, AStateActionOfADestroyedComponentNeverRuns) {
+  engine::SceneObject* gone = world.CreateObject("gone");
+  engine::SceneObject* kept = world.CreateObject("kept");
+  StateListener* g = gone->AddComponent<StateListener>();
+  StateListener* k = kept->AddComponent<StateListener>();
+  gm->RegistStateAction(GameState::Ready, GameManager::StateAction::Bind<&StateListener::OnReady>(g));
+  gm->RegistStateAction(GameState::Ready, GameManager::StateAction::Bind<&StateListener::OnReady>(k));
+  g_readyRuns = 0;
+  gm->Switch(GameState::Ready);
+  EXPECT_EQ(g_readyRuns, 2);
+  world.DestroyImmediate(gone);  // registered for the whole run, never removed
+  gm->Switch(GameState::Ready);
+  EXPECT_EQ(g_readyRuns, 3) << "only the live component's action runs";
+  EXPECT_EQ(gm->state, GameState::Ready);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "game/core/UpdateManager.h"
 #include "game/framework/Coroutine.h"
@@ -107,6 +108,26 @@ TEST_F(UpdateManagerTest, RemovalDuringTheWalk) {
     EXPECT_EQ(Frame(), c.secondFrame) << "lava first: " << c.lavaFirst;
     um->Remove(&panel, UpdateMode::Update);
   }
+}
+
+// A frame-loop entry that is a component, as the lava and the engine-made entries are.
+struct ComponentEntry : engine::Component, IUpdate {
+  void GameUpdate() override { g_calls.push_back(GameObject().Name()); }
+};
+
+TEST_F(UpdateManagerTest, ADestroyedComponentIsNeverCalledAndLeavesItsPhase) {
+  engine::SceneObject* gone = world.CreateObject("gone");
+  engine::SceneObject* kept = world.CreateObject("kept");
+  um->Regist(gone->AddComponent<ComponentEntry>(), UpdateMode::Update);
+  um->Regist(kept->AddComponent<ComponentEntry>(), UpdateMode::Update);
+  EXPECT_EQ(Frame(), Calls({"gone", "kept"}));
+  world.DestroyImmediate(gone);  // never removed itself: the entry outlives the object
+  EXPECT_EQ(um->Count(UpdateMode::Update), 1u);
+  EXPECT_EQ(Frame(), Calls({"kept"}));
+  // A new object (it may reuse the freed address) joins as a new entry.
+  engine::SceneObject* again = world.CreateObject("again");
+  um->Regist(again->AddComponent<ComponentEntry>(), UpdateMode::Update);
+  EXPECT_EQ(Frame(), Calls({"kept", "again"}));
 }
 
 TEST_F(UpdateManagerTest, EntryRegisteredDuringTheWalkRunsInThatWalk) {
