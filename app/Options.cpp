@@ -38,6 +38,8 @@ const char* UsageText() {
          "  --script FILE           drive input from a script file\n"
          "  --record FILE           write this run's input as a script file\n"
          "  --autoplay              the self-playing bot plays\n"
+         "  --like-a-player         with --autoplay: a bot that plays as a person does (late,\n"
+         "                          misjudging its drags; seeded by --seed)\n"
          "  --levels N              with --autoplay: stop after N completed levels\n"
          "  --data-dir DIR          preferences, analytics and screenshots (default XDG data home)\n"
          "  --assets DIR            the game's Assets folder (default beside the executable)\n"
@@ -62,6 +64,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     const char* v = nullptr;
     if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--like-a-player") o.likeAPlayer = true;
     else if (a == "--reduced-motion") o.reducedMotion = true;
     else if (a == "--sound") o.sound = true;
     else if (a == "--help" || a == "-h") o.help = true;
@@ -132,6 +135,7 @@ game::SessionOptions ToSessionOptions(const Options& o) {
   s.script = o.script;
   s.record = o.record;
   s.autoplay = o.autoplay;
+  s.likeAPlayer = o.likeAPlayer;
   s.levels = o.levels;
   s.dataDir = o.dataDir;
   s.assets = o.assets;

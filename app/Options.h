@@ -15,6 +15,7 @@ struct Options {
   bool seedGiven = false;
   std::string script, record;
   bool autoplay = false;
+  bool likeAPlayer = false;
   std::optional<int> levels;
   std::string dataDir, assets, log;
   std::string screenshot, shotsDir;

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Colliders.h"
+#include "engine/render/components/Camera.h"
 #include "engine/ui/UiLayout.h"
 #include "game/core/GameManager.h"
 #include "game/core/Scene.h"
@@ -56,6 +57,8 @@ bool OutOfPlan(const engine::geom::Aabb& box, const PlanParams& plan) {
 
 AutoPlayer::AutoPlayer(AutoPlayerOptions options) : options_(options), planner_(options.plan) {}
 
+glm::vec2 AutoPlayer::PressPoint() const { return ScreenPoint(options_.pressAt); }
+
 void AutoPlayer::Press(glm::vec2 at) { engine::Input::Push({InputEvent::Type::PointerDown, at}); }
 void AutoPlayer::Move(glm::vec2 at) { engine::Input::Push({InputEvent::Type::PointerMove, at}); }
 
@@ -90,6 +93,7 @@ void AutoPlayer::BeforeFrame(engine::World& world) {
   if (!gm) return;
   const GameState state = gm->state;
   if (state != seen_) {
+    if (seen_ == GameState::Playing) RunEnded();
     // A start tap stays pending through the camera's flight (still Ready); any other change of
     // state is a new situation to answer.
     seen_ = state;
@@ -136,7 +140,7 @@ void AutoPlayer::Steer(engine::World& world) {
   if (!head) return;
   if (!holding_) {
     // A fresh press: the head takes this x as its reference.
-    const glm::vec2 at = ScreenPoint(options_.pressAt);
+    const glm::vec2 at = PressPoint();
     pointerX_ = referenceX_ = at.x;
     pointerY_ = at.y;
     Press(at);
@@ -188,31 +192,46 @@ void AutoPlayer::Steer(engine::World& world) {
 
 void AutoPlayer::Replan() {
   framesSincePlan_ = 0;
+  if (!ReadLevel(input_, false)) return;
+  planner_.Find(input_, plan_);
+  ++plans_;
+}
+
+bool ReadLevel(PlanInput& input, bool visibleOnly) {
   Lava* lava = Lava::Active.Get();
   HeadNode* head = lava ? lava->head() : nullptr;
   LavaBehaviour* behaviour = lava ? lava->behaviour() : nullptr;
   Scene* scene = SceneManager::Instance().Scene();
-  if (!head || !behaviour || !scene) return;
+  if (!head || !behaviour || !scene) return false;
+  const engine::Camera* camera = visibleOnly ? engine::Camera::Main() : nullptr;
+  if (visibleOnly && !camera) return false;
 
   const glm::vec3 p = head->GetTransform().Position();
-  input_.headS = -p.x;
-  input_.headZ = p.z;
-  input_.power = behaviour->curPower;
-  input_.drainPerUnit = behaviour->interval > 0.0f && head->moveSpeed > 0.0f
-                            ? -behaviour->downValue / behaviour->interval / head->moveSpeed
-                            : 0.0f;
+  input.headS = -p.x;
+  input.headZ = p.z;
+  input.power = behaviour->curPower;
+  input.drainPerUnit = behaviour->interval > 0.0f && head->moveSpeed > 0.0f
+                           ? -behaviour->downValue / behaviour->interval / head->moveSpeed
+                           : 0.0f;
   if (const auto* sphere = head->GetComponent<engine::SphereCollider>()) {
     const glm::vec3 sc = head->GetTransform().LossyScale();
-    input_.headRadius = sphere->radius * std::max({std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z)});
+    input.headRadius = sphere->radius * std::max({std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z)});
   }
 
-  input_.obstacles.clear();
+  const float width = static_cast<float>(engine::Screen::Width());
+  const float height = static_cast<float>(engine::Screen::Height());
+  input.obstacles.clear();
   for (const auto& ref : scene->Colliders()) {
     auto* c = dynamic_cast<ColliderBase*>(ref.Get());
     if (!c || !c->GameObject().ActiveInHierarchy()) continue;
     engine::MeshCollider* mc = c->meshCollider();
     if (!mc || !mc->InSimulation()) continue;
     const auto box = mc->Bounds();
+    if (camera) {
+      // On screen when its centre is: a player reads an obstacle once it is in view.
+      const glm::vec3 at = camera->WorldToScreenPoint(box.Center());
+      if (at.z <= 0.0f || at.x < 0.0f || at.x > width || at.y < 0.0f || at.y > height) continue;
+    }
     PlanObstacle o;
     o.s = -box.Center().x;
     o.z = box.Center().z;
@@ -236,10 +255,9 @@ void AutoPlayer::Replan() {
     } else {
       continue;
     }
-    input_.obstacles.push_back(o);
+    input.obstacles.push_back(o);
   }
-  planner_.Find(input_, plan_);
-  ++plans_;
+  return true;
 }
 
 void AutoPlayer::AfterFrame(engine::World& world) {

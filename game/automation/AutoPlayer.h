@@ -9,8 +9,6 @@
 // that frame's input; after the frame it notes whether the head turned, so it knows the head's
 // reference x exactly as the head does.
 #pragma once
-#include <cstdint>
-#include <string>
 
 #include <glm/glm.hpp>
 
@@ -42,24 +40,49 @@ struct AutoPlayerOptions {
   PlanParams plan;
 };
 
-class AutoPlayer {
+// What a session asks of a bot: its input before each frame, a look at the result after it.
+class Player {
+ public:
+  virtual ~Player() = default;
+  // Reads the world and pushes this frame's input events (engine::Input::Push).
+  virtual void BeforeFrame(engine::World& world) = 0;
+  virtual void AfterFrame(engine::World& world) = 0;
+};
+
+// The level's obstacles that the lava can still touch, as the planner sees them, with the head's
+// position, power and drain. With `visibleOnly`, only what the main camera shows. False when
+// there is no lava or no level scene.
+bool ReadLevel(PlanInput& input, bool visibleOnly);
+
+// The exact bot. Its menu handling (start, claim, retry) is shared with the player-like bot,
+// which replaces the steering.
+class AutoPlayer : public Player {
  public:
   explicit AutoPlayer(AutoPlayerOptions options = {});
 
-  // Reads the world and pushes this frame's input events (engine::Input::Push).
-  void BeforeFrame(engine::World& world);
+  void BeforeFrame(engine::World& world) override;
   // Notes the head's turn in the frame just run.
-  void AfterFrame(engine::World& world);
+  void AfterFrame(engine::World& world) override;
 
   const Plan& CurrentPlan() const { return plan_; }
   int Plans() const { return plans_; }
 
- private:
+ protected:
   void Press(glm::vec2 at);
   void Move(glm::vec2 at);
   void Release();
+  glm::vec2 PressPoint() const;
+  // The run of a level begins (the first steering frame) and ends (the game leaves Playing).
+  virtual void Steer(engine::World& world);
+  virtual void RunEnded() {}
+
+  const AutoPlayerOptions& Options() const { return options_; }
+  bool holding_ = false;     // the steering press is down
+  float pointerX_ = 0.0f;    // where the pointer is now
+  float pointerY_ = 0.0f;
+
+ private:
   void Tap(glm::vec2 at);
-  void Steer(engine::World& world);
   bool TapButton(engine::World& world, const char* path);
   void Replan();
 
@@ -77,10 +100,7 @@ class AutoPlayer {
   bool releaseNext_ = false; // the second half of a tap is due
   glm::vec2 tapAt_{0.0f};
 
-  bool holding_ = false;     // the steering press is down
-  float pointerX_ = 0.0f;    // where the pointer is now
   float referenceX_ = 0.0f;  // the x the head compares against (x of the press or of the last turn)
-  float pointerY_ = 0.0f;
   bool headCanTurn_ = false; // the lava ran in the frame just pushed
   int framesSincePlan_ = 0;
   int plans_ = 0;

@@ -164,6 +164,19 @@ std::vector<std::string> CheckLevel(const engine::SceneObject& root, const std::
   return out;
 }
 
+std::vector<std::string> LevelPaths(const std::string& listPath) {
+  std::vector<std::string> paths;
+  std::ifstream in(engine::Application::DataPath() + "/" + listPath + ".json");
+  if (!in) return paths;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false, true);
+  if (j.is_object() && j.contains("scenes") && j["scenes"].is_array())
+    for (const auto& e : j["scenes"])
+      if (e.is_string() && e.get<std::string>().rfind("asset:", 0) == 0) paths.push_back(e.get<std::string>().substr(6));
+  return paths;
+}
+
 std::vector<std::string> CheckLevels(const std::string& listPath, const LevelRules& rules) {
   auto& assets = engine::Assets::Instance();
   const std::string listFile = "Assets/" + listPath + ".json";
@@ -172,16 +185,7 @@ std::vector<std::string> CheckLevels(const std::string& listPath, const LevelRul
   if (factory->scenes.empty()) return {listFile + ": scenes: the list is empty (a game needs one level at least)"};
 
   // The list names its levels by path; the check reports each level under its own file.
-  std::vector<std::string> paths;
-  std::ifstream in(engine::Application::DataPath() + "/" + listPath + ".json");
-  if (in) {
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false, true);
-    if (j.is_object() && j.contains("scenes") && j["scenes"].is_array())
-      for (const auto& e : j["scenes"])
-        if (e.is_string() && e.get<std::string>().rfind("asset:", 0) == 0) paths.push_back(e.get<std::string>().substr(6));
-  }
+  const std::vector<std::string> paths = LevelPaths(listPath);
 
   std::vector<std::string> out;
   for (size_t i = 0; i < factory->scenes.size(); ++i) {

@@ -25,6 +25,10 @@ std::vector<std::string> CheckLevels(const std::string& listPath = "Data/LevelFa
 // Problems of one level template loaded from `path`.
 std::vector<std::string> CheckLevel(const engine::SceneObject& root, const std::string& path, const LevelRules& rules = {});
 
+// The resource paths the level list names, in order ("Levels/Level01", ...), read from its file
+// under the application's data path.
+std::vector<std::string> LevelPaths(const std::string& listPath = "Data/LevelFactory");
+
 // The forward distance from a level's start anchor to its goal, or a negative number when the
 // level has no usable goal.
 float GoalDistance(const engine::SceneObject& root);

@@ -16,6 +16,7 @@
 #include "engine/ui/UiLayout.h"
 #include "game/automation/AutoPlayer.h"
 #include "game/automation/LevelReport.h"
+#include "game/automation/PlayerLikeBot.h"
 #include "game/boot/GameFiles.h"
 #include "game/boot/SessionFrame.h"
 #include "game/boot/SessionServices.h"
@@ -104,12 +105,15 @@ bool GameSession::Start(std::string& error) {
     script_.SetTapResolver(engine::ui::MakeTapResolver("[UI]"));
     engine::Input::SetSource([this](std::int64_t f) { script_.Emit(f); });
   }
-  if (options_.autoplay) bot_ = std::make_unique<automation::AutoPlayer>();
+  if (options_.autoplay && options_.likeAPlayer)
+    bot_ = std::make_unique<automation::PlayerLikeBot>(options_.seed);
+  else if (options_.autoplay)
+    bot_ = std::make_unique<automation::AutoPlayer>();
   if (options_.autoplay || options_.levels)
-    // The bot gives up on a level it failed five times running: its play is deterministic, so it
-    // would only fail the same way again.
+    // The exact bot gives up on a level it failed five times running: its play is deterministic,
+    // so it would only fail the same way again. A player-like bot is given more tries.
     report_ = std::make_unique<automation::LevelReport>(options_.levels, options_.levelLines ? stdout : nullptr,
-                                                        options_.autoplay ? 5 : 0);
+                                                        !options_.autoplay ? 0 : options_.likeAPlayer ? 20 : 5);
   if (!options_.record.empty()) {
     if (!recorder_.Open(options_.record)) {
       error = options_.record + ": cannot open the recording file for writing";

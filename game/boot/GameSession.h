@@ -14,7 +14,7 @@
 #include "engine/input/Input.h"
 
 namespace automation {
-class AutoPlayer;
+class Player;
 class LevelReport;
 }  // namespace automation
 
@@ -29,6 +29,7 @@ struct SessionOptions {
   std::string script, record;
   std::string scriptText;        // a script given inline (tests); used when `script` is empty
   bool autoplay = false;
+  bool likeAPlayer = false;      // with autoplay: the player-like bot, seeded from `seed`
   std::optional<int> levels;     // stop after this many completed levels (with the bot or a script)
   std::optional<int> startLevel; // saved "Level" to start from (overrides the data dir's)
   bool levelLines = true;        // with autoplay or levels: a line per finished level on stdout
@@ -80,7 +81,7 @@ class GameSession {
   const std::string& DataDir() const { return dataDir_; }
 
   // The self-playing bot (with autoplay) and the per-level report (with autoplay or levels).
-  automation::AutoPlayer* Bot() const { return bot_.get(); }
+  automation::Player* Bot() const { return bot_.get(); }
   automation::LevelReport* Report() const { return report_.get(); }
 
  private:
@@ -91,7 +92,7 @@ class GameSession {
   std::unique_ptr<engine::World> world_;
   engine::ScriptPlayer script_;
   engine::ScriptRecorder recorder_;
-  std::unique_ptr<automation::AutoPlayer> bot_;
+  std::unique_ptr<automation::Player> bot_;
   std::unique_ptr<automation::LevelReport> report_;
   bool scripted_ = false;
   bool finished_ = false;

@@ -1,0 +1,281 @@
+// Player-like runs of one level, and the difficulty table made of them.
+#include "game/automation/Difficulty.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "game/automation/LevelCheck.h"
+#include "game/boot/GameSession.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelFactory.h"
+#include "game/core/Scene.h"
+#include "game/core/SceneManager.h"
+#include "game/lava/HeadNode.h"
+#include "game/lava/Lava.h"
+#include "game/lava/LavaBehaviour.h"
+#include "game/obstacles/ColliderBase.h"
+#include "game/obstacles/LavaObject.h"
+#include "game/obstacles/SwtichState.h"
+#include "game/obstacles/TrapObject.h"
+
+namespace automation {
+namespace {
+
+namespace fs = std::filesystem;
+using ORVEX::Manager::GameManager;
+using ORVEX::Manager::SceneManager;
+
+// What an obstacle logs when the lava touches it, after its name.
+constexpr std::string_view kTouched = "碰撞到岩浆";
+// A hazard ended the run when its touch came this few frames before the failure: the failure
+// check runs in the lava's next update.
+constexpr std::int64_t kHitToFailFrames = 3;
+
+// The obstacles the lava touched in this run, by name, with the frame of the touch.
+class TouchLog : public engine::LogSink {
+ public:
+  struct Touch {
+    std::string name;
+    std::int64_t frame;
+  };
+  TouchLog() { engine::Log::AddSink(this); }
+  ~TouchLog() override { engine::Log::RemoveSink(this); }
+  TouchLog(const TouchLog&) = delete;
+  TouchLog& operator=(const TouchLog&) = delete;
+  void Write(engine::LogLevel, std::string_view text, std::int64_t frame) override {
+    if (text.size() > kTouched.size() && text.substr(text.size() - kTouched.size()) == kTouched)
+      touches.push_back({std::string(text.substr(0, text.size() - kTouched.size())), frame});
+  }
+  std::vector<Touch> touches;
+};
+
+// "spike", "cold pool" or "edge" for an obstacle that takes power or fails the run; empty for
+// the others.
+std::string HazardOf(const ColliderBase& c) {
+  if (dynamic_cast<const TrapObject*>(&c)) return "spike";
+  if (const auto* pool = dynamic_cast<const LavaObject*>(&c)) return pool->power < 0.0f ? "cold pool" : "";
+  if (const auto* trigger = dynamic_cast<const SwtichState*>(&c)) return trigger->target == GameState::Fail ? "edge" : "";
+  return "";
+}
+
+// The hazard touched just before the failure at `failFrame`, as (hazard, name).
+std::pair<std::string, std::string> HazardBefore(const TouchLog& log, std::int64_t failFrame, const Scene& scene) {
+  for (auto t = log.touches.rbegin(); t != log.touches.rend() && t->frame >= failFrame - kHitToFailFrames; ++t)
+    for (const auto& ref : scene.Colliders())
+      if (const ColliderBase* c = ref.Get(); c && c->GameObject().Name() == t->name) {
+        const std::string hazard = HazardOf(*c);
+        if (!hazard.empty()) return {hazard, t->name};
+      }
+  return {};
+}
+
+// "First steps" and "stones straight ahead ..." from a first line such as
+// // Level 1, "First steps": stones straight ahead ... .
+void ReadTitle(const std::string& file, LevelFacts& facts) {
+  std::ifstream in(file);
+  std::string line;
+  if (!std::getline(in, line)) return;
+  const size_t open = line.find('"');
+  const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+  if (close == std::string::npos) return;
+  facts.title = line.substr(open + 1, close - open - 1);
+  size_t rest = line.find_first_not_of(": ", close + 1);
+  if (rest == std::string::npos) return;
+  std::string teaches = line.substr(rest);
+  while (!teaches.empty() && (teaches.back() == '.' || teaches.back() == ' ')) teaches.pop_back();
+  facts.teaches = teaches;
+}
+
+float Median(std::vector<float> v) {
+  if (v.empty()) return 0.0f;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : 0.5f * (v[n / 2 - 1] + v[n / 2]);
+}
+
+std::string Fixed(float v, int digits) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.*f", digits, v);
+  return b;
+}
+
+}  // namespace
+
+std::vector<LevelFacts> ReadLevelFacts(const std::string& assets) {
+  // Templates load into the world that is current, so one stands by while they are read.
+  engine::World world;
+  engine::Assets::Instance().SetRoot(assets);
+  engine::Application::SetDataPath(assets);
+  std::vector<LevelFacts> out;
+  const auto* factory = engine::Assets::Instance().Load<LevelFactory>("Data/LevelFactory");
+  if (!factory) return out;
+  const std::vector<std::string> paths = LevelPaths();
+  for (size_t i = 0; i < factory->scenes.size(); ++i) {
+    LevelFacts f;
+    f.number = static_cast<int>(i) + 1;
+    if (const Scene* s = factory->scenes[i].Get()) f.goalDistance = GoalDistance(s->GameObject());
+    if (i < paths.size()) ReadTitle(assets + "/" + paths[i] + ".json", f);
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+std::uint64_t RunSeed(int number, int run) {
+  return static_cast<std::uint64_t>(number) * 1000003ULL + static_cast<std::uint64_t>(run) * 7919ULL + 17ULL;
+}
+
+RunOutcome PlayLikeAPlayer(const std::string& assets, const std::string& dataDir, int number, std::uint64_t seed) {
+  std::error_code ec;
+  fs::remove_all(dataDir, ec);
+  fs::create_directories(dataDir, ec);
+
+  game::SessionOptions o;
+  o.assets = assets;
+  o.dataDir = dataDir;
+  o.terminalLog = false;
+  o.levelLines = false;
+  o.autoplay = true;
+  o.likeAPlayer = true;
+  o.seed = seed;
+  o.startLevel = number - 1;
+  TouchLog touches;
+  game::GameSession session(o);
+  RunOutcome out;
+  std::string error;
+  if (!session.Start(error)) {
+    out.hazard = "no start";
+    return out;
+  }
+
+  engine::Ref<GameManager> gm;
+  float startX = 0.0f, goal = 0.0f;
+  std::int64_t bound = 0;
+  bool ended = false;
+  session.afterFrame.push_back([&](game::GameSession& s) {
+    if (!gm) gm = s.World().FindComponent<GameManager>(true);
+    Scene* scene = SceneManager::Instance().Scene();
+    Lava* lava = Lava::Active.Get();
+    HeadNode* head = lava ? lava->head() : nullptr;
+    if (!gm || !scene || !head || !lava->behaviour()) return;
+    if (bound == 0) {
+      startX = scene->startTrans ? scene->startTrans->GetTransform().Position().x : 0.0f;
+      goal = std::max(1.0f, GoalDistance(scene->GameObject()));
+      // Time to start and fly in, twice the straight run, and some over.
+      const float seconds = 5.0f + 2.0f * goal / std::max(0.1f, head->moveSpeed) + 10.0f;
+      bound = s.Frame() + static_cast<std::int64_t>(seconds * 60.0f);
+    }
+    out.along = (startX - head->GetTransform().Position().x) / goal;
+    out.frames = static_cast<int>(s.Frame());
+    const GameState state = gm->state;
+    if (state == GameState::Complete) {
+      out.won = true;
+      out.powerLeft = lava->behaviour()->curPower;
+      ended = true;
+    } else if (state == GameState::Fail) {
+      auto [hazard, spot] = HazardBefore(touches, s.Frame(), *scene);
+      if (hazard.empty()) hazard = out.along > 1.0f ? "missed the vent" : "ran dry";
+      out.hazard = hazard;
+      out.spot = spot;
+      ended = true;
+    } else if (s.Frame() >= bound) {
+      out.hazard = "no end";
+      ended = true;
+    }
+    if (ended) s.RequestStop();
+  });
+  session.RunHeadless();
+  if (!ended) out.hazard = "no end";
+  fs::remove_all(dataDir, ec);
+  return out;
+}
+
+LevelDifficulty Summarise(const LevelFacts& level, const std::vector<RunOutcome>& runs) {
+  LevelDifficulty d;
+  d.level = level;
+  d.runs = static_cast<int>(runs.size());
+  std::vector<float> powers, along;
+  std::map<std::string, int> byHazard, bySpot;
+  for (const RunOutcome& r : runs) {
+    if (r.won) {
+      ++d.wins;
+      powers.push_back(r.powerLeft);
+      continue;
+    }
+    along.push_back(r.along);
+    ++byHazard[r.hazard];
+    if (!r.spot.empty()) ++bySpot[r.spot];
+  }
+  d.medianPower = Median(powers);
+  d.medianFailAlong = Median(along);
+  d.failsBy.assign(byHazard.begin(), byHazard.end());
+  std::stable_sort(d.failsBy.begin(), d.failsBy.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  for (const auto& [spot, n] : bySpot)
+    if (n > d.deadliestRuns) d.deadliest = spot, d.deadliestRuns = n;
+  return d;
+}
+
+std::string DifficultyTable(const std::vector<LevelDifficulty>& levels) {
+  std::ostringstream t;
+  t << "| # | Name | Teaches | Runs | Win | Power at goal | Failures end by | Failures end at | Deadliest |\n";
+  t << "|---|---|---|---|---|---|---|---|---|\n";
+  for (const LevelDifficulty& d : levels) {
+    std::string fails;
+    for (const auto& [hazard, n] : d.failsBy) fails += (fails.empty() ? "" : ", ") + hazard + " " + std::to_string(n);
+    const int failed = d.runs - d.wins;
+    t << "| " << d.level.number << " | " << d.level.title << " | " << d.level.teaches << " | " << d.runs << " | "
+      << Fixed(100.0f * d.WinShare(), 0) << "% | " << (d.wins > 0 ? Fixed(d.medianPower, 1) : "-") << " | "
+      << (failed > 0 ? fails : "-") << " | " << (failed > 0 ? Fixed(100.0f * d.medianFailAlong, 0) + "%" : "-")
+      << " | " << (d.deadliestRuns > 0 ? d.deadliest + " (" + std::to_string(d.deadliestRuns) + ")" : "-") << " |\n";
+  }
+  return t.str();
+}
+
+std::string DifficultyCsv(const std::vector<LevelDifficulty>& levels) {
+  std::ostringstream t;
+  t << "level,title,runs,wins,win_share,median_power,median_fail_along\n";
+  for (const LevelDifficulty& d : levels)
+    t << d.level.number << ",\"" << d.level.title << "\"," << d.runs << "," << d.wins << "," << Fixed(d.WinShare(), 3)
+      << "," << Fixed(d.medianPower, 2) << "," << Fixed(d.medianFailAlong, 3) << "\n";
+  return t.str();
+}
+
+std::string OutcomeLine(int number, int run, const RunOutcome& r) {
+  std::ostringstream t;
+  t << number << '\t' << run << '\t' << (r.won ? 1 : 0) << '\t' << r.powerLeft << '\t' << r.along << '\t' << r.frames
+    << '\t' << r.hazard << '\t' << r.spot;
+  return t.str();
+}
+
+bool ParseOutcomeLine(const std::string& line, int& number, int& run, RunOutcome& r) {
+  std::vector<std::string> f;
+  std::stringstream in(line);
+  std::string field;
+  while (std::getline(in, field, '\t')) f.push_back(field);
+  if (f.size() < 7) return false;
+  if (f.size() < 8) f.emplace_back();
+  try {
+    number = std::stoi(f[0]);
+    run = std::stoi(f[1]);
+    r.won = f[2] == "1";
+    r.powerLeft = std::stof(f[3]);
+    r.along = std::stof(f[4]);
+    r.frames = std::stoi(f[5]);
+  } catch (const std::exception&) {
+    return false;
+  }
+  r.hazard = f[6];
+  r.spot = f[7];
+  return true;
+}
+
+}  // namespace automation

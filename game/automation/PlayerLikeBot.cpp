@@ -1,0 +1,127 @@
+// The player-like bot's looks, delays and drags.
+#include "game/automation/PlayerLikeBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "game/lava/HeadNode.h"
+#include "game/lava/Lava.h"
+
+namespace automation {
+namespace {
+
+// The steadiest sideways slope the player aims for: steeper turns overshoot too easily.
+constexpr float kSteepestAim = 0.8f;
+// A reaction is never quicker than this, whatever the draw.
+constexpr float kQuickestReaction = 0.1f;
+
+}  // namespace
+
+PlayerLikeBot::PlayerLikeBot(std::uint64_t seed, PlayerLikeOptions options)
+    : like_(options), rng_(seed), routeFinder_(options.plan) {}
+
+float PlayerLikeBot::Gaussian(float mean, float spread) {
+  return std::normal_distribution<float>(mean, spread)(rng_);
+}
+
+int PlayerLikeBot::SecondsToFrames(float seconds) const {
+  const float dt = engine::Time::UnscaledDeltaTime() > 0.0f ? engine::Time::UnscaledDeltaTime() : 1.0f / 60.0f;
+  return std::max(1, static_cast<int>(std::lround(seconds / dt)));
+}
+
+void PlayerLikeBot::RunEnded() {
+  frame_ = 0;
+  nextLook_ = 0;
+  dragStart_ = -1;
+  dragLeft_ = 0.0f;
+  dragPixels_ = 0.0f;
+  repress_ = false;
+}
+
+void PlayerLikeBot::Steer(engine::World&) {
+  Lava* lava = Lava::Active.Get();
+  HeadNode* head = lava ? lava->head() : nullptr;
+  if (!head) return;
+  ++frame_;
+  const float width = static_cast<float>(engine::Screen::Width());
+
+  if (!holding_ || repress_) {
+    // The finger goes down near the middle: a fresh press turns nothing.
+    const glm::vec2 at = PressPoint();
+    pointerX_ = at.x;
+    pointerY_ = at.y;
+    Press(at);
+    holding_ = true;
+    if (radiansPerPixel_ <= 0.0f) radiansPerPixel_ = head->addValue / like_.pacePixels;
+    if (!repress_) nextLook_ = frame_ + SecondsToFrames(like_.reactionSeconds);
+    repress_ = false;
+    return;
+  }
+
+  if (dragStart_ >= 0 && frame_ >= dragStart_) {
+    if (dragPixels_ == 0.0f) angleAtDrag_ = head->angle;
+    const float move = std::clamp(dragLeft_, -like_.pacePixels, like_.pacePixels);
+    const float x = pointerX_ + move;
+    const float edge = like_.edgeShare * width;
+    if (x < edge || x > width - edge) {
+      // Out of room: lift the finger and put it down again in the middle, then drag on.
+      Release();
+      repress_ = true;
+      return;
+    }
+    pointerX_ = x;
+    Move({pointerX_, pointerY_});
+    dragLeft_ -= move;
+    dragPixels_ += std::fabs(move);
+    if (std::fabs(dragLeft_) < 0.5f) {
+      dragStart_ = -1;
+      nextLook_ = frame_ + 1;
+    }
+    return;
+  }
+
+  if (dragStart_ < 0 && frame_ >= nextLook_) Decide();
+}
+
+void PlayerLikeBot::Decide() {
+  Lava* lava = Lava::Active.Get();
+  HeadNode* head = lava ? lava->head() : nullptr;
+  if (!head) return;
+
+  // What the last drag did teaches the feel of the steering.
+  if (dragPixels_ >= 2.0f * like_.pacePixels) {
+    const float felt = std::fabs(head->angle - angleAtDrag_) / dragPixels_;
+    if (felt > 0.0f) radiansPerPixel_ = 0.7f * radiansPerPixel_ + 0.3f * felt;
+  }
+  dragPixels_ = 0.0f;
+
+  if (!ReadLevel(view_, true) || !routeFinder_.Find(view_, route_)) {
+    nextLook_ = frame_ + SecondsToFrames(like_.glanceSeconds);
+    return;
+  }
+
+  // Head for the route a little way ahead, from where the stream is now: by the time the finger
+  // moves, the stream has gone on.
+  const float aim = LavaPlanner::LateralAt(route_, view_.headS + like_.aimAhead);
+  const float slope = std::clamp((aim - view_.headZ) / like_.aimAhead, -kSteepestAim, kSteepestAim);
+  const float turn = std::asin(slope) - head->angle;
+  if (std::fabs(turn) < like_.ignoreTurn) {
+    nextLook_ = frame_ + SecondsToFrames(like_.glanceSeconds);
+    return;
+  }
+
+  float delay = std::max(kQuickestReaction, Gaussian(like_.reactionSeconds, like_.reactionSpread));
+  if (std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_) < like_.hesitateChance) {
+    delay += std::exponential_distribution<float>(1.0f / like_.hesitateSeconds)(rng_);
+    ++hesitations_;
+  }
+  const float misjudged = 1.0f + Gaussian(0.0f, like_.misjudgeShare);
+  dragLeft_ = turn / radiansPerPixel_ * std::max(0.0f, misjudged);
+  dragStart_ = frame_ + SecondsToFrames(delay);
+  ++drags_;
+}
+
+}  // namespace automation
