@@ -72,7 +72,7 @@ std::string HazardOf(const ColliderBase& c) {
 std::pair<std::string, std::string> HazardBefore(const TouchLog& log, std::int64_t failFrame, const Scene& scene) {
   for (auto t = log.touches.rbegin(); t != log.touches.rend() && t->frame >= failFrame - kHitToFailFrames; ++t)
     for (const auto& ref : scene.Colliders())
-      if (const ColliderBase* c = ref.Get(); c && c->GameObject().Name() == t->name) {
+      if (const auto* c = dynamic_cast<const ColliderBase*>(ref.Get()); c && c->GameObject().Name() == t->name) {
         const std::string hazard = HazardOf(*c);
         if (!hazard.empty()) return {hazard, t->name};
       }
@@ -134,27 +134,14 @@ std::uint64_t RunSeed(int number, int run) {
   return static_cast<std::uint64_t>(number) * 1000003ULL + static_cast<std::uint64_t>(run) * 7919ULL + 17ULL;
 }
 
-RunOutcome PlayLikeAPlayer(const std::string& assets, const std::string& dataDir, int number, std::uint64_t seed) {
-  std::error_code ec;
-  fs::remove_all(dataDir, ec);
-  fs::create_directories(dataDir, ec);
+namespace {
 
-  game::SessionOptions o;
-  o.assets = assets;
-  o.dataDir = dataDir;
-  o.terminalLog = false;
-  o.levelLines = false;
-  o.autoplay = true;
-  o.likeAPlayer = true;
-  o.seed = seed;
-  o.startLevel = number - 1;
-  TouchLog touches;
-  game::GameSession session(o);
-  RunOutcome out;
+// Runs the session to the run's end: the win, the failure or the frame bound.
+void Play(game::GameSession& session, const TouchLog& touches, RunOutcome& out) {
   std::string error;
   if (!session.Start(error)) {
     out.hazard = "no start";
-    return out;
+    return;
   }
 
   engine::Ref<GameManager> gm;
@@ -195,9 +182,38 @@ RunOutcome PlayLikeAPlayer(const std::string& assets, const std::string& dataDir
   });
   session.RunHeadless();
   if (!ended) out.hazard = "no end";
+  // A game that raised on the way is no measure of the level.
+  if (session.World().HookFailures() > 0) out = RunOutcome{false, 0.0f, out.along, "game error", "", out.frames};
+}
+
+}  // namespace
+
+RunOutcome PlayLikeAPlayer(const std::string& assets, const std::string& dataDir, int number, std::uint64_t seed) {
+  std::error_code ec;
+  fs::remove_all(dataDir, ec);
+  fs::create_directories(dataDir, ec);
+
+  game::SessionOptions o;
+  o.assets = assets;
+  o.dataDir = dataDir;
+  o.terminalLog = false;
+  o.levelLines = false;
+  o.autoplay = true;
+  o.likeAPlayer = true;
+  o.seed = seed;
+  o.startLevel = number - 1;
+  // The outer bound: the longest level played twice over, with its start and some over.
+  o.frames = 60 * (15 + 2 * 60 + 10);
+  RunOutcome out;
+  {
+    TouchLog touches;
+    game::GameSession session(o);
+    Play(session, touches, out);
+  }
   fs::remove_all(dataDir, ec);
   return out;
 }
+
 
 LevelDifficulty Summarise(const LevelFacts& level, const std::vector<RunOutcome>& runs) {
   LevelDifficulty d;
