@@ -192,12 +192,12 @@ void AutoPlayer::Steer(engine::World& world) {
 
 void AutoPlayer::Replan() {
   framesSincePlan_ = 0;
-  if (!ReadLevel(input_, false)) return;
+  if (!ReadLevel(input_, options_.plan, false)) return;
   planner_.Find(input_, plan_);
   ++plans_;
 }
 
-bool ReadLevel(PlanInput& input, bool visibleOnly) {
+bool ReadLevel(PlanInput& input, const PlanParams& plan, bool visibleOnly) {
   Lava* lava = Lava::Active.Get();
   HeadNode* head = lava ? lava->head() : nullptr;
   LavaBehaviour* behaviour = lava ? lava->behaviour() : nullptr;
@@ -249,7 +249,7 @@ bool ReadLevel(PlanInput& input, bool visibleOnly) {
       const bool goal = trigger->target == GameState::Complete;
       // The sea's edge zones lie beside the lanes or past the goal, where no planned line goes;
       // as a circle round their middle they would bar the whole level.
-      if (!goal && OutOfPlan(box, options_.plan)) continue;
+      if (!goal && OutOfPlan(box, plan)) continue;
       o.kind = goal ? PlanObstacle::Kind::Goal : PlanObstacle::Kind::Trap;
       o.power = goal ? 0.0f : kForbidden;
     } else {

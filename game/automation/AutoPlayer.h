@@ -50,9 +50,9 @@ class Player {
 };
 
 // The level's obstacles that the lava can still touch, as the planner sees them, with the head's
-// position, power and drain. With `visibleOnly`, only what the main camera shows. False when
-// there is no lava or no level scene.
-bool ReadLevel(PlanInput& input, bool visibleOnly);
+// position, power and drain, for a planner with `plan`. With `visibleOnly`, only what the main
+// camera shows. False when there is no lava or no level scene.
+bool ReadLevel(PlanInput& input, const PlanParams& plan, bool visibleOnly);
 
 // The exact bot. Its menu handling (start, claim, retry) is shared with the player-like bot,
 // which replaces the steering.

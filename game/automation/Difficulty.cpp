@@ -59,12 +59,12 @@ class TouchLog : public engine::LogSink {
   std::vector<Touch> touches;
 };
 
-// "spike", "cold pool" or "edge" for an obstacle that takes power or fails the run; empty for
-// the others.
+// "spike", "cold pool" or "off the ground" (the edge zones) for an obstacle that takes power or
+// fails the run; empty for the others.
 std::string HazardOf(const ColliderBase& c) {
   if (dynamic_cast<const TrapObject*>(&c)) return "spike";
   if (const auto* pool = dynamic_cast<const LavaObject*>(&c)) return pool->power < 0.0f ? "cold pool" : "";
-  if (const auto* trigger = dynamic_cast<const SwtichState*>(&c)) return trigger->target == GameState::Fail ? "edge" : "";
+  if (const auto* trigger = dynamic_cast<const SwtichState*>(&c)) return trigger->target == GameState::Fail ? "off the ground" : "";
   return "";
 }
 
@@ -170,7 +170,9 @@ void Play(game::GameSession& session, const TouchLog& touches, RunOutcome& out) 
       ended = true;
     } else if (state == GameState::Fail) {
       auto [hazard, spot] = HazardBefore(touches, s.Frame(), *scene);
-      if (hazard.empty()) hazard = out.along > 1.0f ? "missed the vent" : "ran dry";
+      // Past the goal's distance, whatever ended the run, the vent was missed.
+      if (out.along > 1.0f) hazard = "missed the vent", spot.clear();
+      if (hazard.empty()) hazard = "ran dry";
       out.hazard = hazard;
       out.spot = spot;
       ended = true;

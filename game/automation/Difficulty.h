@@ -15,7 +15,7 @@ struct RunOutcome {
   bool won = false;
   float powerLeft = 0.0f;  // at the goal, for a win
   float along = 0.0f;      // share of the goal's distance the head had covered at the end
-  // What ended a failing run: "spike", "cold pool", "edge", "ran dry" (the drain, no hazard),
+  // What ended a failing run: "spike", "cold pool", "off the ground", "ran dry" (the drain, no hazard),
   // "missed the vent" (ran dry past the goal's distance) or "no end" (the frame bound).
   std::string hazard;
   std::string spot;        // the obstacle that ended it, by name (empty when none)

@@ -27,6 +27,11 @@ float PlayerLikeBot::Gaussian(float mean, float spread) {
   return std::normal_distribution<float>(mean, spread)(rng_);
 }
 
+float PlayerLikeBot::Pace() const {
+  const float dt = engine::Time::UnscaledDeltaTime() > 0.0f ? engine::Time::UnscaledDeltaTime() : 1.0f / 60.0f;
+  return like_.dragShare * static_cast<float>(engine::Screen::Width()) / like_.dragSeconds * dt;
+}
+
 int PlayerLikeBot::SecondsToFrames(float seconds) const {
   const float dt = engine::Time::UnscaledDeltaTime() > 0.0f ? engine::Time::UnscaledDeltaTime() : 1.0f / 60.0f;
   return std::max(1, static_cast<int>(std::lround(seconds / dt)));
@@ -55,7 +60,12 @@ void PlayerLikeBot::Steer(engine::World&) {
     pointerY_ = at.y;
     Press(at);
     holding_ = true;
-    if (radiansPerPixel_ <= 0.0f) radiansPerPixel_ = head->addValue / like_.pacePixels;
+    if (radiansPerPixel_ <= 0.0f) {
+      // A first guess from the steering's step and dead zone; each drag then corrects it.
+      const float pace = Pace(), deadZone = head->deadZone * width;
+      const float pixelsPerStep = pace * (std::floor(deadZone / pace) + 1.0f);
+      radiansPerPixel_ = head->addValue / pixelsPerStep;
+    }
     if (!repress_) nextLook_ = frame_ + SecondsToFrames(like_.reactionSeconds);
     repress_ = false;
     return;
@@ -63,7 +73,7 @@ void PlayerLikeBot::Steer(engine::World&) {
 
   if (dragStart_ >= 0 && frame_ >= dragStart_) {
     if (dragPixels_ == 0.0f) angleAtDrag_ = head->angle;
-    const float move = std::clamp(dragLeft_, -like_.pacePixels, like_.pacePixels);
+    const float move = std::clamp(dragLeft_, -Pace(), Pace());
     const float x = pointerX_ + move;
     const float edge = like_.edgeShare * width;
     if (x < edge || x > width - edge) {
@@ -92,21 +102,24 @@ void PlayerLikeBot::Decide() {
   if (!head) return;
 
   // What the last drag did teaches the feel of the steering.
-  if (dragPixels_ >= 2.0f * like_.pacePixels) {
+  if (dragPixels_ >= 2.0f * Pace()) {
     const float felt = std::fabs(head->angle - angleAtDrag_) / dragPixels_;
     if (felt > 0.0f) radiansPerPixel_ = 0.7f * radiansPerPixel_ + 0.3f * felt;
   }
   dragPixels_ = 0.0f;
 
-  if (!ReadLevel(view_, true) || !routeFinder_.Find(view_, route_)) {
+  if (!ReadLevel(view_, like_.plan, true) || !routeFinder_.Find(view_, route_)) {
     nextLook_ = frame_ + SecondsToFrames(like_.glanceSeconds);
     return;
   }
 
-  // Head for the route a little way ahead, from where the stream is now: by the time the finger
-  // moves, the stream has gone on.
-  const float aim = LavaPlanner::LateralAt(route_, view_.headS + like_.aimAhead);
-  const float slope = std::clamp((aim - view_.headZ) / like_.aimAhead, -kSteepestAim, kSteepestAim);
+  // Head for the route a little way ahead of where the stream will be when the finger moves: a
+  // player allows for the drift of the current heading over a usual reaction, not the one that
+  // comes.
+  const float drift = head->moveSpeed * like_.reactionSeconds;
+  const float fromS = view_.headS + drift, fromZ = view_.headZ + drift * std::sin(head->angle);
+  const float aim = LavaPlanner::LateralAt(route_, fromS + like_.aimAhead);
+  const float slope = std::clamp((aim - fromZ) / like_.aimAhead, -kSteepestAim, kSteepestAim);
   const float turn = std::asin(slope) - head->angle;
   if (std::fabs(turn) < like_.ignoreTurn) {
     nextLook_ = frame_ + SecondsToFrames(like_.glanceSeconds);

@@ -28,7 +28,9 @@ struct PlayerLikeOptions {
   float glanceSeconds = 0.12f;       // time to the next look when no drag was needed
   float aimAhead = 3.0f;             // units ahead of where it will be that it aims at
   float ignoreTurn = 0.05f;          // heading errors below this (radians) are left alone
-  float pacePixels = 3.0f;           // finger movement per frame while dragging
+  // The finger's pace while dragging: this share of the screen's width in this time.
+  float dragShare = 0.1f;
+  float dragSeconds = 0.3f;
   float edgeShare = 0.1f;            // the finger keeps this share of the width from the edges
   PlanParams plan = [] {
     PlanParams p;
@@ -55,6 +57,7 @@ class PlayerLikeBot : public AutoPlayer {
   void Decide();
   float Gaussian(float mean, float spread);
   int SecondsToFrames(float seconds) const;
+  float Pace() const;  // pixels per frame
 
   PlayerLikeOptions like_;
   std::mt19937_64 rng_;

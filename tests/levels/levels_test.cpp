@@ -1,12 +1,15 @@
-// The level check CI runs: every level of the list loads and follows the level rules, the bot
-// wins each one within its time budget, and a level file with a mistake is reported with its
-// file and the field at fault.
+// The level check CI runs: every level of the list loads and follows the level rules, the exact
+// bot wins each one within its time budget and a few player-like runs win it at least once, and
+// a level file with a mistake is reported with its file and the field at fault.
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/automation/Difficulty.h"
 #include "game/automation/LevelCheck.h"
 #include "game/automation/LevelReport.h"
 #include "game/boot/GameSession.h"
@@ -31,6 +35,15 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kAssets = std::string(EMBER_SOURCE_DIR) + "/Assets";
+
+// The number of levels in the list, read from its file when the tests are registered.
+int LevelCount() {
+  std::ifstream in(kAssets + "/Data/LevelFactory.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const nlohmann::json list = nlohmann::json::parse(text.str(), nullptr, false, true);
+  return list.is_object() && list.contains("scenes") && list["scenes"].is_array() ? static_cast<int>(list["scenes"].size()) : 0;
+}
 
 fs::path TempDir(const std::string& name) {
   fs::path p = fs::temp_directory_path() / ("emberline-levels-" + std::to_string(getpid()) + "-" + name);
@@ -80,34 +93,37 @@ TEST(Levels, EveryLevelLoadsAndFollowsTheRules) {
   for (const auto& e : log.Entries()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
 }
 
-TEST(Levels, TheBotWinsEveryLevelWithinItsBudget) {
-  float speed = 0.0f;
-  std::vector<float> distances;
+// One test per level, so the levels play in parallel.
+class EveryLevel : public testing::TestWithParam<int> {};
+
+TEST_P(EveryLevel, TheExactBotWinsItWithinItsBudget) {
+  const int number = GetParam();
+  float speed = 0.0f, distance = 0.0f;
   {
     GameAtRest game;
     speed = game.MoveSpeed();
     const auto* factory = engine::Assets::Instance().Load<LevelFactory>("Data/LevelFactory");
     ASSERT_NE(factory, nullptr);
-    for (const auto& s : factory->scenes) distances.push_back(automation::GoalDistance(s->GameObject()));
+    ASSERT_LE(number, static_cast<int>(factory->scenes.size()));
+    distance = automation::GoalDistance(factory->scenes[static_cast<size_t>(number - 1)]->GameObject());
   }
   ASSERT_GT(speed, 0.0f);
-  for (size_t i = 0; i < distances.size(); ++i) {
-    SCOPED_TRACE("level " + std::to_string(i + 1));
-    // A run to the goal takes the goal's distance at the head's speed (its forward speed does not
-    // depend on the heading); three seconds over that means the bot lost its way or its power.
-    const float budget = distances[i] / speed + 3.0f;
-    const fs::path data = TempDir("bot" + std::to_string(i));
-    game::SessionOptions o;
-    o.assets = kAssets;
-    o.dataDir = data.string();
-    o.terminalLog = false;
-    o.levelLines = false;
-    o.autoplay = true;
-    o.levels = 1;
-    o.startLevel = static_cast<int>(i);
-    // Start, the flight to the play view, the run, the flight back, the explosion and the claim.
-    o.frames = static_cast<std::int64_t>((budget + 20.0f) * 60.0f);
-    engine::CaptureSink log;
+  // A run to the goal takes the goal's distance at the head's speed (its forward speed does not
+  // depend on the heading); three seconds over that means the bot lost its way or its power.
+  const float budget = distance / speed + 3.0f;
+  const fs::path data = TempDir("bot" + std::to_string(number));
+  game::SessionOptions o;
+  o.assets = kAssets;
+  o.dataDir = data.string();
+  o.terminalLog = false;
+  o.levelLines = false;
+  o.autoplay = true;
+  o.levels = 1;
+  o.startLevel = number - 1;
+  // Start, the flight to the play view, the run, the flight back, the explosion and the claim.
+  o.frames = static_cast<std::int64_t>((budget + 20.0f) * 60.0f);
+  engine::CaptureSink log;
+  {
     game::GameSession session(o);
     std::string error;
     ASSERT_TRUE(session.Start(error)) << error;
@@ -119,10 +135,33 @@ TEST(Levels, TheBotWinsEveryLevelWithinItsBudget) {
     float seconds = 0.0f;
     ASSERT_EQ(std::sscanf(report.Lines()[0].c_str(), "level %*d complete %fs", &seconds), 1) << report.Lines()[0];
     EXPECT_LE(seconds, budget) << report.Lines()[0];
-    for (const auto& e : log.Entries()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
-    fs::remove_all(data);
   }
+  for (const auto& e : log.Entries()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+  fs::remove_all(data);
 }
+
+// A level that only the exact bot can win is no level: a few player-like runs (the first seeds
+// of the difficulty table's runs) must win it at least once. The full table is
+// tools/difficulty.sh; this guards against a level becoming impossible for a person.
+TEST_P(EveryLevel, APlayerLikeSampleWinsIt) {
+  const int number = GetParam();
+  constexpr int kSample = 8;
+  const fs::path data = TempDir("like" + std::to_string(number));
+  std::string ends;
+  int played = 0;
+  bool won = false;
+  while (!won && played < kSample) {
+    const automation::RunOutcome r =
+        automation::PlayLikeAPlayer(kAssets, data.string(), number, automation::RunSeed(number, played++));
+    won = r.won;
+    ends += " " + r.hazard + " at " + std::to_string(static_cast<int>(100.0f * r.along)) + "%;";
+  }
+  EXPECT_TRUE(won) << "none of " << kSample << " player-like runs won level " << number << ":" << ends;
+  fs::remove_all(data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, testing::Range(1, LevelCount() + 1),
+                         [](const testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 // A level with one mistake, in a throwaway Assets folder holding the game's prefabs and
 // materials, is reported with its file and the field at fault.

@@ -160,8 +160,8 @@ TEST(PlayerLikeBot, SeesOnlyWhatTheCameraShows) {
   }
   ASSERT_FALSE(session.Finished()) << "play never began";
   automation::PlanInput seen, all;
-  ASSERT_TRUE(automation::ReadLevel(seen, true));
-  ASSERT_TRUE(automation::ReadLevel(all, false));
+  ASSERT_TRUE(automation::ReadLevel(seen, {}, true));
+  ASSERT_TRUE(automation::ReadLevel(all, {}, false));
   auto ahead = [](const automation::PlanInput& in) {
     std::multiset<int> s;
     for (const auto& o : in.obstacles) s.insert(static_cast<int>(std::lround(o.s)));
