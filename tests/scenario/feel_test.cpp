@@ -12,12 +12,15 @@
 #include "engine/core/World.h"
 #include "engine/render/components/WorldText.h"
 #include "engine/services/Haptics.h"
+#include "game/core/LevelManager.h"
+#include "game/core/MoneyManager.h"
 #include "game/lava/FailReason.h"
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
 #include "game/lava/LavaBehaviour.h"
 #include "game/lava/PowerWarning.h"
 #include "game/ui/panels/PowerNotice.h"
+#include "game/ui/panels/RewardStars.h"
 #include "game/ui/panels/SteerHint.h"
 #include "game/ui/panels/UiFade.h"
 #include "game/ui/panels/TipUI.h"
@@ -234,4 +237,55 @@ TEST(Feel, ThePauseLooksLikeOneAndTheSettingsShowHowToClose) {
   ASSERT_GT(r.Until([&] { return shade->Alpha() == 0.0f && gear->Alpha() == 1.0f; }, kFps / 2), 0);
   EXPECT_EQ(cross->Alpha(), 0.0f);
   r.ExpectNoErrors();
+}
+
+// A won level: the reward panel names the level and gives stars for the power left; claiming it
+// shows the coin counter, which counts up with every coin that lands and ends on the new balance.
+TEST(Feel, TheCoinCounterCountsUpWithEveryLandingCoin) {
+  GameRun r;
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  ASSERT_GT(StartLevel(r), 0);
+  r.Frames(30);
+  r.Play("+0 key F5");  // the developer key that wins the level
+  ASSERT_GT(r.Until([&] { return r.Visible("Complete/CompleteBtn"); }, 10 * kFps), 0);
+  EXPECT_EQ(r.Text("Complete/TopBg/LevelNumber"), "LEVEL 1");
+  const int stars = reward_stars::StarsFor(Power().curPower, Power().power);
+  char caption[32];
+  EXPECT_EQ(r.Text("Complete/@CompleteImg/PowerLeft"), reward_stars::Caption(Power().curPower, caption, 32));
+  EXPECT_GE(stars, 1);
+  EXPECT_FALSE(r.Visible("Play/CoinBg")) << "the display is hidden until the claim";
+
+  const int before = ORVEX::Manager::MoneyManager::Instance().Money();
+  r.Play("+0 tap Complete/CompleteBtn");
+  std::vector<int> shown;
+  bool counterVisible = true;
+  ASSERT_GT(r.Until([&] {
+    if (ORVEX::Manager::LevelManager::Instance().Level() != 0) return true;
+    const std::string text = r.Text("Play/CoinBg/CoinAmount");
+    if (!r.Visible("Play/CoinBg/CoinAmount")) counterVisible = shown.empty() ? counterVisible : false;
+    const int value = std::stoi(text);
+    if (shown.empty() || shown.back() != value) shown.push_back(value);
+    return false;
+  }, 5 * kFps), 0);
+  EXPECT_TRUE(counterVisible) << "the counter hid while coins landed";
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), before);
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]) << "step " << i;
+  // Twenty coins: nineteen worth 2 and the last worth the rest, each counted as it lands.
+  EXPECT_GE(shown.size(), 15u);
+  EXPECT_EQ(r.Text("Play/CoinBg/CoinAmount"), std::to_string(before + 50));
+  r.ExpectNoErrors();
+}
+
+TEST(RewardStars, ComeFromThePowerLeftAtTheGoal) {
+  EXPECT_EQ(reward_stars::StarsFor(12.0f, 12.0f), 3);
+  EXPECT_EQ(reward_stars::StarsFor(30.0f, 12.0f), 3);
+  EXPECT_EQ(reward_stars::StarsFor(11.9f, 12.0f), 2);
+  EXPECT_EQ(reward_stars::StarsFor(6.0f, 12.0f), 2);
+  EXPECT_EQ(reward_stars::StarsFor(5.9f, 12.0f), 1);
+  EXPECT_EQ(reward_stars::StarsFor(0.1f, 12.0f), 1);
+  char b[32];
+  EXPECT_STREQ(reward_stars::Caption(14.5f, b, 32), "14 power left");
+  EXPECT_STREQ(reward_stars::Caption(-1.0f, b, 32), "0 power left");
 }

@@ -9,11 +9,19 @@
 #include "game/core/MoneyManager.h"
 #include "game/core/SceneManager.h"
 #include "game/framework/Extend.h"
+#include "game/lava/Lava.h"
+#include "game/lava/LavaBehaviour.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/WinAttribute.h"
 #include "game/ui/panels/PlayPanel.h"
+#include "game/ui/panels/RewardStars.h"
 
 namespace ORVEX::UIFramework {
+
+namespace {
+const glm::vec4 kStarLit{1.0f, 0.827f, 0.42f, 1.0f};
+const glm::vec4 kStarUnlit{0.23f, 0.16f, 0.13f, 1.0f};
+}  // namespace
 
 void CompletePanel::Awake() {
   UIComponent::Awake();
@@ -29,6 +37,22 @@ void CompletePanel::Show() {
   award = reward > INT_MAX ? INT_MAX : static_cast<int>(reward);
   if (CoinTxt) CoinTxt->SetText("$ " + std::to_string(award));
   if (CompleteBtnText) CompleteBtnText->ShowText("<bounce>CLAIM</bounce>");
+  ShowLevelAndStars();
+}
+
+void CompletePanel::ShowLevelAndStars() {
+  const int level = ORVEX::Manager::LevelManager::Instance().Level();
+  if (LevelNumber) LevelNumber->SetText("LEVEL " + std::to_string(static_cast<long long>(level) + 1));
+  // The lava stopped at the goal, so its power is what it arrived with.
+  const Lava* lava = Lava::Active.Get();
+  const LavaBehaviour* b = lava ? lava->behaviour() : nullptr;
+  const float left = b ? b->curPower : 0.0f;
+  stars = reward_stars::StarsFor(left, b ? b->power : 0.0f);
+  engine::Image* row[] = {Star1, Star2, Star3};
+  for (int i = 0; i < reward_stars::kMost; ++i)
+    if (row[i]) row[i]->color = i < stars ? kStarLit : kStarUnlit;
+  char caption[32];
+  if (PowerLeft) PowerLeft->SetText(reward_stars::Caption(left, caption, sizeof caption));
 }
 
 void CompletePanel::OnClaim() {
@@ -43,6 +67,8 @@ void CompletePanel::OnClaim() {
     return;
   }
   play->CoinTween(from, award, [this] { OnCoinsArrived(); });
+  // The counter the coins fly into shows while they land and counts up with each one.
+  play->Show();
 }
 
 void CompletePanel::OnCoinsArrived() {

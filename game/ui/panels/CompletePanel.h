@@ -16,6 +16,7 @@ class CompletePanel : public CompletePanelProp {
 
   int award = 0;            // coins for the level just completed
   bool isComplete = false;  // the claim was accepted (later taps are ignored)
+  int stars = 0;            // earned by the power left at the goal (1 to 3)
 
   engine::Button* completeBtn() const { return CompleteBtn; }
   engine::Text* coinTxt() const { return CoinTxt; }
@@ -24,6 +25,8 @@ class CompletePanel : public CompletePanelProp {
 
  private:
   void OnClaim();
+  // "LEVEL n" over the title, and the stars with the power left at the goal.
+  void ShowLevelAndStars();
   // The last coin has landed.
   void OnCoinsArrived();
 };

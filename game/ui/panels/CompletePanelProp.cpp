@@ -18,6 +18,11 @@ void CompletePanelProp::Declare() {
   DeclareControl(b, "CompleteImg", &CompletePanelProp::CompleteImg, "@CompleteImg", true);
   DeclareControl(b, "CompleteBtn", &CompletePanelProp::CompleteBtn, "CompleteBtn");
   DeclareControl(b, "CompleteBtnText", &CompletePanelProp::CompleteBtnText, "CompleteBtn/Complete");
+  DeclareControl(b, "LevelNumber", &CompletePanelProp::LevelNumber, "TopBg/LevelNumber");
+  DeclareControl(b, "Star1", &CompletePanelProp::Star1, "@CompleteImg/Stars/Star1");
+  DeclareControl(b, "Star2", &CompletePanelProp::Star2, "@CompleteImg/Stars/Star2");
+  DeclareControl(b, "Star3", &CompletePanelProp::Star3, "@CompleteImg/Stars/Star3");
+  DeclareControl(b, "PowerLeft", &CompletePanelProp::PowerLeft, "@CompleteImg/PowerLeft");
 }
 
 }  // namespace ORVEX::UIFramework

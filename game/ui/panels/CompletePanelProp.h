@@ -24,6 +24,11 @@ class CompletePanelProp : public UIComponent {
   engine::Image* CompleteImg = nullptr;                   // "@CompleteImg" (matchable)
   engine::Button* CompleteBtn = nullptr;                  // "CompleteBtn"
   engine::AnimatedText* CompleteBtnText = nullptr;        // "CompleteBtn/Complete"
+  engine::Text* LevelNumber = nullptr;                    // "TopBg/LevelNumber": "LEVEL 3"
+  engine::Image* Star1 = nullptr;                         // "@CompleteImg/Stars/Star1"
+  engine::Image* Star2 = nullptr;                         // "@CompleteImg/Stars/Star2"
+  engine::Image* Star3 = nullptr;                         // "@CompleteImg/Stars/Star3"
+  engine::Text* PowerLeft = nullptr;                      // "@CompleteImg/PowerLeft": "14 power left"
 };
 
 }  // namespace ORVEX::UIFramework

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/tween/TransformTweens.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
@@ -41,7 +42,18 @@ void PlayPanel::FadeTap(float value) {
 }
 
 void PlayPanel::UpdateMoneyAmount(int amount) {
+  countShown_ = amount;
   if (CoinAmount) CoinAmount->SetText(std::to_string(amount));
+}
+
+void PlayPanel::OnCoinLanded(int coin) {
+  countShown_ += coin;
+  if (CoinAmount) CoinAmount->SetText(std::to_string(countShown_));
+  if (CoinImg) {
+    engine::Transform& icon = CoinImg->GetTransform();
+    icon.SetLocalScale(glm::vec3(1.3f));
+    engine::tween::ScaleTo(icon, glm::vec3(1.0f), 0.15f);
+  }
 }
 
 void PlayPanel::UpdateLevelText(int level) {
@@ -55,6 +67,10 @@ void PlayPanel::CoinTween(const glm::vec2& position, int count, std::function<vo
     Extend::Error("PlayPanel: no coin flight panel; the coins are paid without flying");
     if (callback) callback();
     return;
+  }
+  if (!countingCoins_) {
+    panel->onReceivedCoin.Add(engine::Delegate<void(int)>::Bind<&PlayPanel::OnCoinLanded>(this));
+    countingCoins_ = true;
   }
   panel->ShowCoins(position, &CoinImg->GetTransform(), count, 1, std::move(callback), 1.0f);
 }

@@ -31,13 +31,20 @@ class PlayPanel : public PlayPanelProp {
   engine::Text* coinAmount() const { return CoinAmount; }
   engine::Text* tapText() const { return TapText; }
   engine::RectTransform* coinImg() const { return CoinImg; }
+  // The balance the counter shows while coins land (the saved balance plus the landed coins).
+  int CountShown() const { return countShown_; }
 
  private:
   void UpdateMoneyAmount(int amount);
   void UpdateLevelText(int level);
+  // A flying coin worth `coin` has landed: the counter counts it and its icon pops.
+  void OnCoinLanded(int coin);
   void OnReady();
   void HidePanel() { Hide(); }
   void ShowPanel() { Show(); }
+
+  int countShown_ = 0;
+  bool countingCoins_ = false;  // the listener is on the coin panel
 };
 
 }  // namespace ORVEX::UIFramework
