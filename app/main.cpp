@@ -15,7 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/platform/desktop/GlfwWindow.h"
 #include "game/boot/FrameRenderer.h"
 #include "game/boot/SessionServices.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/render/backend/RenderList.h"
 #include "engine/ui/AnimatedText.h"
 #include "engine/ui/Button.h"

@@ -21,7 +21,7 @@
 #include "engine/core/Clone.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 
 namespace engine {
 namespace {

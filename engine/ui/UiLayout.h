@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 
 namespace engine {
 class Canvas;

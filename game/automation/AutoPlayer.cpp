@@ -7,7 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/physics/Colliders.h"
 #include "engine/render/components/Camera.h"
 #include "engine/ui/UiLayout.h"

@@ -3,7 +3,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/GameManager.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/Delegate.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/EventSystem.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/lava/HeadFX.h"
 

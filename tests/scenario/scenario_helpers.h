@@ -10,7 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "game/boot/GameSession.h"
 #include "game/core/GameState.h"
 

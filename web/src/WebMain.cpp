@@ -15,7 +15,7 @@
 #include "app/Options.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/UiLayout.h"

@@ -12,7 +12,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/services/Haptics.h"
 #include "engine/ui/SafeArea.h"

@@ -1,7 +1,7 @@
 // Developer key bindings.
 #include "game/framework/devtools/KeyboardManager.h"
 
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/core/TypeRegistry.h"
 // Up into core/: the developer keys switch the game's state and grant coins.
 #include "game/core/GameManager.h"

@@ -2,7 +2,7 @@
 #include "game/framework/devtools/MouseManager.h"
 
 #include "engine/core/Application.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/framework/Extend.h"
 

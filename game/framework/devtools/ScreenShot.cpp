@@ -10,7 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/ScreenshotQueue.h"
 #include "game/framework/Extend.h"

@@ -1,7 +1,7 @@
 // The settings button with its vibration and music toggles.
 #include "game/ui/panels/SettingPanel.h"
 
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTweens.h"

@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 
 using namespace engine;
 

@@ -15,7 +15,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/components/Camera.h"
 #include "engine/render/components/ParticleSystem.h"

@@ -1,5 +1,5 @@
 // Frame input state, the script player and the recorder.
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 
 #include "engine/core/Log.h"
 
