@@ -2,7 +2,7 @@
 // a level list built from text, the overview, the lava stream and the main camera. Every level
 // template holds a start anchor, a play anchor and the obstacles given to the builder.
 #pragma once
-#include "tests/support/GameTestSupport.h"
+#include "tests/support/TestWorld.h"
 #include <charconv>
 #include <string>
 #include <vector>
@@ -95,18 +95,10 @@ struct Options {
   float frame = 1.0f / 64.0f;  // exact in binary, so tween and timer sums are exact
 };
 
-class GameWorld {
+class GameWorld : public test_support::TestWorld {
  public:
-  engine::World world;
-  engine::CaptureSink log;
-
   UpdateManager* updates = nullptr;
   GameManager* gm = nullptr;
-  SceneManager* sm = nullptr;
-  GlobalScene* overview = nullptr;
-  engine::SceneObject* overviewGlobal = nullptr;
-  engine::SceneObject* overviewMiddle = nullptr;
-  engine::TimelinePlayer* director = nullptr;
   Lava* lava = nullptr;
   HeadNode* head = nullptr;
   HeadFX* fx = nullptr;
@@ -114,7 +106,6 @@ class GameWorld {
   DrawLine* line = nullptr;
   TipUI* tip = nullptr;
   engine::SphereCollider* headCollider = nullptr;
-  CameraFollow* camera = nullptr;
 
   explicit GameWorld(const Options& o = {}) {
     test_support::ResetRunState();
@@ -124,37 +115,19 @@ class GameWorld {
     updates = &UpdateManager::Instance();
     gm = &GameManager::Instance();
     BuildLevels(o);
-    BuildOverview();
+    BuildOverview({.wholeExplosion = true});
     BuildSceneManager();
     BuildLava();
-    if (o.withCamera) BuildCamera();
+    if (o.withCamera) BuildCamera(&head->GameObject(), 4.0f);
     // First frame: the managers start and the first level is placed; second: its obstacles start.
     Tick(2);
   }
-
-  void Tick(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Tick(0.0f);
-  }
-  // Ticks until `done` holds (at most `limit` frames); answers the frames it took.
-  template <class F>
-  int TickUntil(F done, int limit = 2000) {
-    for (int i = 1; i <= limit; ++i) {
-      Tick();
-      if (done()) return i;
-    }
-    return -1;
-  }
-
-  static void Press(glm::vec2 at) { engine::Input::Push({engine::InputEvent::Type::PointerDown, at}); }
-  static void MoveTo(glm::vec2 at) { engine::Input::Push({engine::InputEvent::Type::PointerMove, at}); }
-  static void Release(glm::vec2 at) { engine::Input::Push({engine::InputEvent::Type::PointerUp, at}); }
 
   Scene* CurrentScene() const { return sm->Scene(); }
   engine::SceneObject* Find(const std::string& path) const {
     engine::Transform* t = sm->Scene()->GetTransform().Find(path);
     return t ? &t->Object() : nullptr;
   }
-  GameState State() const { return gm->state; }
   // The text of the UI node at `path` below the UI root ("" when there is none).
   std::string UiText(const std::string& path) const {
     engine::SceneObject* root = world.Find("[UI]");
@@ -176,9 +149,7 @@ class GameWorld {
   }
 
   // Every hook ran without raising; the errors are printed when one did.
-  void ExpectNoFailures() const {
-    test_support::ExpectNoErrors(world, log);
-  }
+  void ExpectNoFailures() const { ExpectNoErrors(); }
 
   // Puts the head (and with it the lava's collider) at a world position.
   void PlaceHead(glm::vec3 at) { head->GetTransform().SetPosition(at); }
@@ -207,55 +178,7 @@ class GameWorld {
     auto& assets = engine::Assets::Instance();
     ASSERT_TRUE(assets.LoadAssetFromText("Materials/TestStone", R"({"asset": "Material", "color": "#707070"})"));
     ASSERT_TRUE(assets.LoadAssetFromText("Materials/TestStoneHot", R"({"asset": "Material", "color": "#FF6020"})"));
-    std::string list;
-    for (int i = 0; i < o.levels; ++i) {
-      const std::string name = "Level" + std::to_string(i);
-      std::string children =
-          R"({"name": "Start", "id": "start", "position": [0, 0, 0]},
-             {"name": "Play", "id": "play", "position": [4, 6, -2], "rotation": [35, -90, 0]})";
-      for (const auto& c : o.obstacles) children += "," + c;
-      const std::string text = R"({"prefab": {"name": ")" + name + R"(", "position": [)" + std::to_string(i * 100) +
-                               R"(, 0, 0], "components": [{"type": "Scene", "playCameraTrans": "#play", "startTrans": "#start"}],
-                               "children": [)" + children + "]}}";
-      ASSERT_TRUE(assets.LoadPrefabFromText("Levels/" + name, text)) << assets.LastError();
-      list += (i ? ", " : "") + std::string("\"asset:Levels/") + name + "\"";
-    }
-    ASSERT_TRUE(assets.LoadAssetFromText("Data/LevelFactory", R"({"asset": "LevelFactory", "scenes": [)" + list + "]}"))
-        << assets.LastError();
-  }
-
-  void BuildOverview() {
-    engine::SceneObject* root = world.CreateUnborn("Overview");
-    root->GetTransform().SetPosition({0, 0, 0});
-    overviewGlobal = world.CreateUnborn("GlobalCamera", &root->GetTransform());
-    overviewGlobal->GetTransform().SetLocalPosition({0, 30, -30});
-    overviewGlobal->GetTransform().SetLocalEulerAngles({40, 0, 0});
-    overviewMiddle = world.CreateUnborn("MiddleCamera", &root->GetTransform());
-    overviewMiddle->GetTransform().SetLocalPosition({2, 15, -15});
-    engine::SceneObject* origin = world.CreateUnborn("Origin", &root->GetTransform());
-    engine::SceneObject* explode = world.CreateUnborn("Explode", &root->GetTransform());
-    explode->SetActive(false);
-    engine::SceneObject* burst = world.CreateUnborn("Burst", &root->GetTransform());
-    auto* ps = burst->AddComponent<engine::ParticleSystem>();
-    ps->playOnAwake = false;
-    director = root->AddComponent<engine::TimelinePlayer>();
-    director->playOnAwake = false;
-    director->duration = 2.0f;
-    director->signalName = GlobalScene::kEndExplodeSignal;
-    overview = root->AddComponent<GlobalScene>();
-    overview->globalCameraTrans = overviewGlobal;
-    overview->middleCameraTrans = overviewMiddle;
-    overview->origin = origin;
-    overview->explode = explode;
-    overview->particles = {ps};
-    world.BringToLife({root});
-  }
-
-  void BuildSceneManager() {
-    engine::SceneObject* o = world.CreateUnborn("[SceneManager]");
-    sm = o->AddComponent<SceneManager>();
-    sm->globalScene = overview;
-    world.BringToLife({o});
+    TestWorld::BuildLevels({.prefix = "Level", .count = o.levels, .playRotation = glm::vec3(35, -90, 0), .children = o.obstacles});
   }
 
   void BuildLava() {
@@ -296,16 +219,6 @@ class GameWorld {
     behaviour->tip = tip;
     lava = root->AddComponent<Lava>();
     world.BringToLife({root});
-  }
-
-  void BuildCamera() {
-    engine::SceneObject* o = world.CreateUnborn("Main Camera");
-    o->SetTag("MainCamera");
-    o->AddComponent<engine::Camera>();
-    camera = o->AddComponent<CameraFollow>();
-    camera->target = &head->GameObject();
-    camera->lerpSpeed = 4.0f;
-    world.BringToLife({o});
   }
 };
 
