@@ -3,36 +3,18 @@
 // template holds a start anchor, a play anchor and the obstacles given to the builder.
 #pragma once
 #include "tests/support/TestWorld.h"
+
 #include <charconv>
-#include <string>
-#include <vector>
 
-#include <gtest/gtest.h>
-
-#include "engine/assets/Assets.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/core/World.h"
-#include "engine/core/Input.h"
 #include "engine/physics/Colliders.h"
-#include "engine/prefs/Preferences.h"
-#include "engine/render/components/Camera.h"
 #include "engine/render/components/LineRenderer.h"
-#include "engine/render/components/ParticleSystem.h"
-#include "engine/render/components/TimelinePlayer.h"
 #include "engine/render/components/WorldText.h"
-#include "engine/services/Haptics.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "game/camera/CameraFollow.h"
-#include "game/core/GameManager.h"
-#include "game/core/GlobalScene.h"
 #include "game/core/LevelFactory.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Scene.h"
-#include "game/core/SceneManager.h"
 #include "game/core/UpdateManager.h"
 #include "game/framework/ObjectPool.h"
 #include "game/lava/DrawLine.h"

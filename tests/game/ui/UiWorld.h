@@ -4,35 +4,15 @@
 // optionally the main camera. The first ticks start the managers, which builds the panels.
 #pragma once
 #include "tests/support/TestWorld.h"
-#include <string>
-#include <vector>
 
-#include <gtest/gtest.h>
-
-#include "engine/assets/Assets.h"
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/core/World.h"
-#include "engine/core/Input.h"
-#include "engine/prefs/Preferences.h"
-#include "engine/render/components/Camera.h"
-#include "engine/render/components/ParticleSystem.h"
-#include "engine/render/components/TimelinePlayer.h"
-#include "engine/services/Haptics.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
-#include "engine/ui/UiLayout.h"
-#include "game/camera/CameraFollow.h"
-#include "game/core/GameManager.h"
-#include "game/core/GlobalScene.h"
 #include "game/core/LevelManager.h"
 #include "game/core/MoneyManager.h"
 #include "game/core/Scene.h"
-#include "game/core/SceneManager.h"
 #include "game/core/UpdateManager.h"
 #include "game/framework/Extend.h"
 #include "game/ui/UI.h"
