@@ -8,6 +8,15 @@
 namespace automation {
 namespace {
 
+// A step or lane index from a distance: clamped while still a float, so a position far out (or not
+// a number) gives the nearest end of the grid instead of an int conversion that overflows.
+int ToIndex(float v) {
+  constexpr float kLimit = 1.0e8f;
+  if (!(v > -kLimit)) return -static_cast<int>(kLimit);
+  if (!(v < kLimit)) return static_cast<int>(kLimit);
+  return static_cast<int>(v);
+}
+
 constexpr float kLost = -1.0e9f;
 // Extra cost of a feared loss on top of the power it takes: a bot should not brush spikes for a
 // stone when another line gets the stone cleanly.
@@ -54,7 +63,7 @@ bool LavaPlanner::Find(const PlanInput& in, Plan& out) {
 
   const float toGoal = goal ? goal->s - in.headS : std::numeric_limits<float>::max();
   const bool goalInReach = goal && toGoal <= P.horizon;
-  const int steps = std::max(1, static_cast<int>(std::ceil((goalInReach ? toGoal : P.horizon) / P.step)));
+  const int steps = std::max(1, ToIndex(std::ceil((goalInReach ? toGoal : P.horizon) / P.step)));
   const int half = static_cast<int>(std::lround(P.zLimit / P.lane));
   const int nz = 2 * half + 1;
   auto laneZ = [&](int i) { return static_cast<float>(i - half) * P.lane; };
@@ -67,8 +76,8 @@ bool LavaPlanner::Find(const PlanInput& in, Plan& out) {
     if (o.kind == PlanObstacle::Kind::Goal) continue;
     const float rel = o.s - in.headS;
     const float reach = o.radius + in.headRadius + P.lossOutside + P.step;
-    const int first = std::max(0, static_cast<int>(std::floor((rel - reach) / P.step)));
-    const int last = std::min(steps - 1, static_cast<int>(std::floor((rel + reach) / P.step)));
+    const int first = std::max(0, ToIndex(std::floor((rel - reach) / P.step)));
+    const int last = std::min(steps - 1, ToIndex(std::floor((rel + reach) / P.step)));
     for (int k = first; k <= last; ++k) byStep_[static_cast<size_t>(k)].push_back(i);
   }
 
@@ -83,7 +92,7 @@ bool LavaPlanner::Find(const PlanInput& in, Plan& out) {
   auto& nextSafe = nextSafe_;
 
   // Step 0 starts from the head itself, off the grid.
-  const int headLane = std::clamp(static_cast<int>(std::lround(in.headZ / P.lane)) + half, 0, nz - 1);
+  const int headLane = std::clamp(ToIndex(std::round(in.headZ / P.lane)) + half, 0, nz - 1);
   for (int k = 0; k < steps; ++k) {
     std::fill(nextScore_.begin(), nextScore_.end(), kLost);
     std::fill(nextPower_.begin(), nextPower_.end(), kLost);

@@ -1,6 +1,7 @@
 // The level check's rules.
 #include "game/automation/LevelCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -115,6 +116,19 @@ std::vector<std::string> CheckLevel(const engine::SceneObject& root, const std::
   else if (!InTree(scene->playCameraTrans.Get(), root))
     problem("prefab.components", "Scene.playCameraTrans: names an object outside the level");
   const glm::vec3 start = scene->startTrans ? scene->startTrans->GetTransform().Position() : root.GetTransform().Position();
+
+  // Nothing of a level lies outside the playable area: a position far out (or not a number) is a
+  // typo, and the bot's planner and the physics would work with it as if it were real.
+  std::vector<const engine::Transform*> placed = {&root.GetTransform()};
+  for (std::size_t i = 0; i < placed.size(); ++i)
+    for (const engine::Transform* child : placed[i]->Children()) placed.push_back(child);
+  for (const engine::Transform* t : placed) {
+    const glm::vec3 d = t->Position() - start;
+    const float far = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
+    if (!(far <= rules.playableExtent))
+      problem(PathOf(t->Object(), root) + " \"" + t->Object().Name() + "\"",
+              "position: " + Fmt(far) + " from the start, outside the playable area (" + Fmt(rules.playableExtent) + ")");
+  }
 
   std::vector<ColliderBase*> obstacles;
   root.GetComponentsInChildren(obstacles, true);

@@ -18,6 +18,7 @@ struct LevelRules {
   float minSeconds = 20.0f;    // a straight run to the goal takes at least this long
   float maxSeconds = 60.0f;    // and at most this long
   float lateralLimit = 7.5f;   // obstacles lie on the ground: |z| from the start at most this
+  float playableExtent = 1000.0f;  // every object lies within this distance of the start, on each axis
 };
 
 // Problems of the level list at `listPath` and of every level in it; empty when all is well.

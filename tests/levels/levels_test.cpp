@@ -193,6 +193,9 @@ TEST(Levels, MistakesAreReportedWithTheirFileAndField) {
       {"an obstacle off the ground", scene,
        good + edges + R"(, {"prefab": "Prefab/Trap", "name": "Spike01", "position": [-30, 0, 12]})",
        "prefab.children[7] \"Spike01\": position: 12 to the side of the start"},
+      {"an obstacle far beyond the level", scene,
+       good + edges + R"(, {"prefab": "Prefab/Trap", "name": "Spike01", "position": [-1e30, 0, 0]})",
+       "prefab.children[7] \"Spike01\": position: 1e+30 from the start, outside the playable area (1000)"},
   };
 
   const fs::path root = TempDir("broken");

@@ -85,3 +85,21 @@ TEST(LavaPlanner, LooksOnlyToItsHorizonWhenTheGoalIsFar) {
   EXPECT_NEAR(plan.points.back().x, planner.Params().horizon, planner.Params().step);
   EXPECT_LT(std::fabs(At(plan, 20) + 3.0f), 0.6f);
 }
+
+// Positions far outside any level (a typo in a level file) or not numbers at all: the planner
+// plans around what it can use and never converts an out-of-range float to an index (the
+// sanitizer preset traps such a conversion).
+TEST(LavaPlanner, ExtremePositionsNeitherOverflowNorDisturbThePlan) {
+  const float huge = 1.0e30f, inf = INFINITY, nan = NAN;
+  for (const float far : {huge, -huge, inf, -inf, nan, 3.0e9f}) {
+    SCOPED_TRACE(far);
+    LavaPlanner planner;
+    Plan plan;
+    PlanInput in = Field({Stone(far, 0.0f), Spike(8, far), Cold(far, far), Stone(8, 2.5f), Goal(24)});
+    ASSERT_TRUE(planner.Find(in, plan));
+    EXPECT_TRUE(plan.reachesGoal);
+    in.headZ = far;
+    planner.Find(in, plan);  // a head far off the grid plans from the grid's nearest lane
+    for (const auto& p : plan.points) EXPECT_TRUE(std::isfinite(p.y)) << p.x;
+  }
+}
