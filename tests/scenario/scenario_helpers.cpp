@@ -45,6 +45,10 @@ GameRun::GameRun(game::SessionOptions options, fs::path dataDir) {
     ownDir_ = true;
   }
   dataDir_ = dataDir;
+  // Every run stops itself: a bot or a replay that cannot win ends at its frame budget and fails
+  // there, instead of running into the test's timeout. A level takes at most a minute and a half
+  // from the tap to the next level's start.
+  if (!options.frames) options.frames = static_cast<std::int64_t>(options.levels.value_or(1)) * 90 * 60 + 10 * 60;
   if (options.assets.empty()) options.assets = std::string(EMBER_SOURCE_DIR) + "/Assets";
   options.dataDir = dataDir_.string();
   options.terminalLog = false;

@@ -25,7 +25,8 @@ std::string ReadFile(const std::filesystem::path& file);
 class GameRun {
  public:
   // `dataDir` empty: a new temporary one, removed with the run. The shipped Assets unless
-  // `options.assets` names others.
+  // `options.assets` names others. Without `options.frames` the run ends at a budget of a minute
+  // and a half per level (`options.levels`, else one).
   explicit GameRun(game::SessionOptions options = {}, std::filesystem::path dataDir = {});
   ~GameRun();
 

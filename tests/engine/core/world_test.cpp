@@ -338,3 +338,40 @@ TEST(WorldReset, ResetHooksRunWhenAWorldEnds) {
   { World w; }
   EXPECT_EQ(resets, before + 1);
 }
+
+namespace {
+struct FixedStepCounter : Component {
+  int steps = 0;
+
+ protected:
+  void OnFixedStep() override { ++steps; }
+};
+}  // namespace
+
+// After a long frame (a stall, a breakpoint, a fast-forward) the world runs at most a handful of
+// fixed steps and forgets the rest, so the next, short frame does not spend itself catching up.
+TEST(WorldFixedSteps, ALongFrameIsCappedAndTheNextShortFrameDoesNotCatchUp) {
+  struct Case {
+    float longFrame, timeScale;
+    int stepsInLong;
+  };
+  const Case cases[] = {
+      {0.1f, 1.0f, 5},  // under the cap: every step runs
+      {0.1f, 4.0f, 8},  // 20 steps due, 8 run, the rest dropped
+      {5.0f, 2.0f, 8},  // the frame time is capped first, then the steps
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.longFrame) + " s at x" + std::to_string(c.timeScale));
+    World world;
+    auto* counter = world.CreateObject("counter")->AddComponent<FixedStepCounter>();
+    world.Tick(0.02f);  // started, with exactly one step's time used up
+    counter->steps = 0;
+    Time::SetTimeScale(c.timeScale);
+    world.Tick(c.longFrame);
+    EXPECT_EQ(counter->steps, c.stepsInLong);
+    counter->steps = 0;
+    Time::SetTimeScale(1.0f);
+    world.Tick(0.02f);
+    EXPECT_EQ(counter->steps, 1);
+  }
+}
