@@ -37,6 +37,9 @@ const char* UsageText() {
          "  --seed N                seed of the shared random source\n"
          "  --script FILE           drive input from a script file\n"
          "  --record FILE           write this run's input as a script file\n"
+         "  --stretch-drags SHARE   with --script: each sideways drag SHARE (0.1 = 10%) further or\n"
+         "                          shorter at random, seeded by --seed (tools/forgiveness.sh)\n"
+         "  --start-level N         start at level N (1 = the first) instead of the saved one\n"
          "  --autoplay              the self-playing bot plays\n"
          "  --like-a-player         with --autoplay: a bot that plays as a person does (late,\n"
          "                          misjudging its drags; seeded by --seed)\n"
@@ -76,11 +79,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         return false;
       }
       o.width = static_cast<int>(w), o.height = static_cast<int>(h);
-    } else if (a == "--frames" || a == "--levels" || a == "--every" || a == "--seed") {
+    } else if (a == "--frames" || a == "--levels" || a == "--every" || a == "--seed" || a == "--start-level") {
       if (!value(v)) return false;
       std::int64_t n = 0;
       // Counts that the game keeps as int stay within it, rather than wrapping round.
-      const std::int64_t most = a == "--levels" || a == "--every" ? INT_MAX : INT64_MAX;
+      const std::int64_t most = a == "--levels" || a == "--every" || a == "--start-level" ? INT_MAX : INT64_MAX;
       if (!ToInt64(v, n) || n < 0 || n > most) {
         error = a + " expects a whole number from 0 to " + std::to_string(most) + ", got '" + v + "'";
         return false;
@@ -88,10 +91,24 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (a == "--frames") o.frames = n;
       else if (a == "--levels") o.levels = static_cast<int>(n);
       else if (a == "--every") o.every = n > 0 ? static_cast<int>(n) : 1;
-      else {
+      else if (a == "--start-level") {
+        if (n < 1) {
+          error = "--start-level counts from 1, got '" + std::string(v) + "'";
+          return false;
+        }
+        o.startLevel = static_cast<int>(n);
+      } else {
         o.seed = static_cast<std::uint64_t>(n);
         o.seedGiven = true;
       }
+    } else if (a == "--stretch-drags") {
+      if (!value(v)) return false;
+      float f = 0;
+      if (!ToFloat(v, f) || f < 0 || f >= 1) {
+        error = "--stretch-drags expects a share between 0 and 1, got '" + std::string(v) + "'";
+        return false;
+      }
+      o.stretchDrags = f;
     } else if (a == "--fixed-dt") {
       if (!value(v)) return false;
       float f = 0;
@@ -134,6 +151,8 @@ game::SessionOptions ToSessionOptions(const Options& o) {
   s.seed = o.seed;
   s.script = o.script;
   s.record = o.record;
+  s.stretchDrags = o.stretchDrags;
+  if (o.startLevel) s.startLevel = *o.startLevel - 1;
   s.autoplay = o.autoplay;
   s.likeAPlayer = o.likeAPlayer;
   s.levels = o.levels;

@@ -14,6 +14,8 @@ struct Options {
   std::uint64_t seed = 0;
   bool seedGiven = false;
   std::string script, record;
+  float stretchDrags = 0.0f;
+  std::optional<int> startLevel;
   bool autoplay = false;
   bool likeAPlayer = false;
   std::optional<int> levels;

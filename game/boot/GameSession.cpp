@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "engine/assets/Assets.h"
@@ -15,6 +17,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/ui/UiLayout.h"
 #include "game/automation/AutoPlayer.h"
+#include "game/automation/DragStretch.h"
 #include "game/automation/LevelReport.h"
 #include "game/automation/PlayerLikeBot.h"
 #include "game/boot/GameFiles.h"
@@ -64,7 +67,18 @@ bool GameSession::Start(std::string& error) {
   }
 
   // Input script first: a bad line stops the run before anything happens.
-  if (!options_.script.empty()) {
+  if (!options_.script.empty() && options_.stretchDrags > 0.0f) {
+    std::ifstream in(options_.script, std::ios::binary);
+    if (!in) {
+      error = options_.script + ": cannot open the script file";
+      return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string stretched = automation::StretchDrags(text.str(), options_.stretchDrags, options_.seed);
+    if (!script_.Parse(stretched, options_.script, error)) return false;
+    scripted_ = true;
+  } else if (!options_.script.empty()) {
     if (!script_.Load(options_.script, error)) return false;
     scripted_ = true;
   } else if (!options_.scriptText.empty()) {

@@ -28,6 +28,8 @@ struct SessionOptions {
   std::uint64_t seed = 0;
   std::string script, record;
   std::string scriptText;        // a script given inline (tests); used when `script` is empty
+  float stretchDrags = 0.0f;     // > 0: the script's sideways drags go this share further or shorter
+                                 // (automation::StretchDrags, seeded by `seed`)
   bool autoplay = false;
   bool likeAPlayer = false;      // with autoplay: the player-like bot, seeded from `seed`
   std::optional<int> levels;     // stop after this many completed levels (with the bot or a script)

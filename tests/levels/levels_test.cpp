@@ -21,6 +21,7 @@
 #include "game/automation/LevelCheck.h"
 #include "game/automation/LevelReport.h"
 #include "game/boot/GameSession.h"
+#include "game/core/GameManager.h"
 #include "game/core/LevelFactory.h"
 #include "game/core/Scene.h"
 #include "game/lava/HeadNode.h"
@@ -263,4 +264,66 @@ TEST(Levels, TheLowPowerWarningLeavesEnoughToReachTheNextStone) {
     // A tenth kept for the sideways part of the way between two stones.
     EXPECT_LE(longest, 0.9f * reach) << "longest gap " << longest << " against a reach of " << reach;
   }
+}
+
+// The steering forgives a finger's imprecision: the bot's own winning input on the first levels,
+// replayed with every sideways stretch of its drags 10% further or shorter at random, still wins
+// most runs. (tools/forgiveness.sh takes the full measure over more levels and seeds.)
+TEST(Levels, ReplaysWithDragsTenPercentOffStillWinMostEarlyLevels) {
+  constexpr int kLevels = 3, kSeeds = 3;
+  int won = 0, runs = 0;
+  std::string lost;
+  for (int level = 0; level < kLevels; ++level) {
+    const fs::path data = TempDir("forgive" + std::to_string(level));
+    const std::string recording = (data / "bot.txt").string();
+    std::int64_t frames = 0;
+    {
+      game::SessionOptions o;
+      o.assets = kAssets;
+      o.dataDir = (data / "bot").string();
+      o.terminalLog = false;
+      o.levelLines = false;
+      o.autoplay = true;
+      o.levels = 1;
+      o.startLevel = level;
+      o.record = recording;
+      o.frames = 60 * 90;
+      game::GameSession bot(o);
+      std::string error;
+      ASSERT_TRUE(bot.Start(error)) << error;
+      bot.RunHeadless();
+      ASSERT_EQ(bot.Report()->Completed(), 1) << "level " << level + 1 << ": the bot's own run must win";
+      frames = bot.Frame();
+    }
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+      game::SessionOptions o;
+      o.assets = kAssets;
+      o.dataDir = (data / ("replay" + std::to_string(seed))).string();
+      o.terminalLog = false;
+      o.levelLines = false;
+      o.script = recording;
+      o.stretchDrags = 0.1f;
+      o.seed = static_cast<std::uint64_t>(seed);
+      o.startLevel = level;
+      o.frames = frames + 300;
+      game::GameSession replay(o);
+      std::string error;
+      ASSERT_TRUE(replay.Start(error)) << error;
+      // The run's outcome is the first end it meets: the goal or a failure.
+      GameState end = GameState::None;
+      replay.afterFrame.push_back([&](game::GameSession& s) {
+        auto* gm = s.World().FindComponent<ORVEX::Manager::GameManager>(true);
+        if (end == GameState::None && gm && (gm->state == GameState::Fail || gm->state == GameState::Complete))
+          end = gm->state;
+        if (end != GameState::None) s.RequestStop();
+      });
+      replay.RunHeadless();
+      ++runs;
+      if (end == GameState::Complete) ++won;
+      else lost += " level " + std::to_string(level + 1) + " seed " + std::to_string(seed);
+    }
+    fs::remove_all(data);
+  }
+  EXPECT_GT(2 * won, runs) << won << " of " << runs << " replays won; lost:" << lost;
+  EXPECT_GE(won, runs - 2) << won << " of " << runs << " replays won; lost:" << lost;
 }
