@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "tests/game/scenes/GameWorld.h"
 
 using namespace gameworld;
@@ -113,6 +114,65 @@ TEST(HeadNode, PressAndReleaseInOneFrameLeaveThePointerHeld) {
   GameWorld::Release({60, 50});
   g.Tick();
   EXPECT_FALSE(g.head->isClickDown());
+}
+
+// Steering runs on 60 ticks per second of game time: a slow frame replays the pointer's way
+// across it, a fast one waits for the next tick, and a long stall turns a bounded amount.
+TEST(HeadNode, SteersSixtyTimesASecondOfGameTimeWhateverTheFrameRate) {
+  struct Case {
+    const char* what;
+    float frame;   // seconds per frame
+    float moveBy;  // pointer x per frame, held
+    int frames;
+    float turned;  // heading after, in steps of 0.1
+  };
+  const Case cases[] = {
+      {"30 Hz: two ticks a frame, each on its share of the move", 1.0f / 30.0f, 10.0f, 5, 10.0f},
+      {"60 Hz: one tick a frame", 1.0f / 60.0f, 10.0f, 5, 5.0f},
+      {"120 Hz: a tick every other frame", 1.0f / 120.0f, 10.0f, 10, 5.0f},
+      {"a one-second stall turns six ticks' worth, not sixty", 1.0f, 100.0f, 1, 6.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Options o = NoCamera();
+    o.frame = 1.0f / 60.0f;
+    GameWorld g(o);
+    StartRun(g);
+    GameWorld::Press({100, 50});
+    g.Tick();
+    g.world.SetFixedFrameTime(c.frame);
+    float x = 100;
+    for (int i = 0; i < c.frames; ++i) {
+      x += c.moveBy;
+      GameWorld::MoveTo({x, 50});
+      g.Tick();
+    }
+    EXPECT_NEAR(g.head->angle, 0.1f * c.turned, 1e-4f);
+  }
+}
+
+TEST(HeadNode, ADeadZoneAsAShareOfTheScreenWidthLeavesSmallMovesAlone) {
+  Options o = NoCamera();
+  o.frame = 1.0f / 60.0f;
+  GameWorld g(o);
+  StartRun(g);
+  g.head->deadZone = 0.01f;  // of the screen's width
+  const float dead = 0.01f * static_cast<float>(engine::Screen::Width());
+  GameWorld::Press({100, 50});
+  g.Tick();
+  // Inside the dead zone either way: nothing, however long it goes on.
+  for (float dx : {0.5f * dead, -0.95f * dead, 0.95f * dead, 0.9f * dead}) {
+    GameWorld::MoveTo({100 + dx, 50});
+    g.Tick();
+    EXPECT_EQ(g.head->angle, 0.0f) << dx;
+  }
+  // Past it: one step, and the reference moves to where the pointer is.
+  GameWorld::MoveTo({100 + dead + 1, 50});
+  g.Tick();
+  EXPECT_NEAR(g.head->angle, 0.1f, 1e-6f);
+  GameWorld::MoveTo({100 + 2 * dead, 50});
+  g.Tick();
+  EXPECT_NEAR(g.head->angle, 0.1f, 1e-6f) << "within the dead zone of the new reference";
 }
 
 TEST(HeadNode, MovesAlongItsUnnormalisedHeadingInItsOwnAxes) {
