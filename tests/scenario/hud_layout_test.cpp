@@ -38,16 +38,32 @@ bool Drawn(const engine::SceneObject& obj) {
   return false;
 }
 
-// The screen rectangle (pixels) of the node at `path` below "[UI]"; false when it is not shown.
-bool BoxOf(engine::World& world, const std::string& path, Box& out) {
+// The screen rectangle (pixels) of the node at `path` below "[UI]", grown over every drawn part
+// below it (a label beside a button is part of what the button takes); false when not shown.
+bool BoxOf(engine::World& world, const std::string& path, Box& out, bool withParts = true) {
   engine::SceneObject* ui = world.Find("[UI]");
   engine::Transform* t = ui ? ui->GetTransform().Find(path) : nullptr;
   if (!t || !t->Object().ActiveInHierarchy() || !Drawn(t->Object())) return false;
   auto* rt = t->Object().GetComponent<engine::RectTransform>();
   if (!rt) return false;
-  glm::vec2 c[4];
-  rt->GetScreenCorners(c);
-  out = {path, glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3])), glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]))};
+  auto cornersOf = [](engine::RectTransform& r, glm::vec2& lo, glm::vec2& hi) {
+    glm::vec2 c[4];
+    r.GetScreenCorners(c);
+    lo = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3]));
+    hi = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]));
+  };
+  out.name = path;
+  cornersOf(*rt, out.lo, out.hi);
+  std::vector<engine::Graphic*> graphics;
+  if (withParts) t->Object().GetComponentsInChildren(graphics, false);
+  for (engine::Graphic* g : graphics) {
+    auto* part = g->GameObject().GetComponent<engine::RectTransform>();
+    if (!part || g->Alpha() <= 0.01f) continue;
+    glm::vec2 lo, hi;
+    cornersOf(*part, lo, hi);
+    out.lo = glm::min(out.lo, lo);
+    out.hi = glm::max(out.hi, hi);
+  }
   return true;
 }
 
@@ -71,9 +87,10 @@ std::string Describe(const Box& b) {
 struct Element {
   const char* path;
   std::vector<const char*> parts;
+  bool withParts = true;  // false: its children are elements of their own
 };
 const Element kElements[] = {
-    {"Setting/SettingBtn", {}},
+    {"Setting/SettingBtn", {}, false},
     {"Setting/SettingBtn/VibratorBtn", {}},
     {"Setting/SettingBtn/MusicBtn", {}},
     {"Play/LevelText", {}},
@@ -106,17 +123,18 @@ void ExpectClearLayout(GameRun& r, const char* moment) {
   std::vector<Box> shown;
   for (const Element& e : kElements) {
     Box box;
-    if (!BoxOf(world, e.path, box)) continue;
+    if (!BoxOf(world, e.path, box, e.withParts)) continue;
     shown.push_back(box);
     EXPECT_TRUE(Inside(box, safeLo, safeHi)) << Describe(box) << " leaves the safe area";
     for (const char* part : e.parts) {
       Box p;
-      if (BoxOf(world, part, p)) EXPECT_TRUE(Inside(p, box.lo, box.hi)) << Describe(p) << " sticks out of " << Describe(box);
+      if (BoxOf(world, part, p, false)) EXPECT_TRUE(Inside(p, box.lo, box.hi)) << Describe(p) << " sticks out of " << Describe(box);
     }
     for (size_t i = 0; i < e.parts.size(); ++i)
       for (size_t j = i + 1; j < e.parts.size(); ++j) {
         Box a, b;
-        if (e.parts[i] != std::string("Play/PowerBar/Track") && BoxOf(world, e.parts[i], a) && BoxOf(world, e.parts[j], b))
+        if (e.parts[i] != std::string("Play/PowerBar/Track") && BoxOf(world, e.parts[i], a, false) &&
+            BoxOf(world, e.parts[j], b, false))
           EXPECT_FALSE(Overlap(a, b)) << Describe(a) << " overlaps " << Describe(b);
       }
   }
