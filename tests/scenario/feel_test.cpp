@@ -22,6 +22,9 @@
 #include "game/ui/panels/PowerNotice.h"
 #include "game/ui/panels/RewardStars.h"
 #include "game/ui/panels/SteerHint.h"
+#include "game/ui/panels/LevelProgress.h"
+#include "game/ui/panels/TurnPhoneNotice.h"
+#include "engine/core/Application.h"
 #include "game/ui/panels/UiFade.h"
 #include "game/ui/panels/TipUI.h"
 #include "tests/scenario/scenario_helpers.h"
@@ -155,10 +158,10 @@ TEST(Feel, AnEatenStoneShowsItsPowerWhereItWasEaten) {
     if (t->GameObject().Name().find("PowerNotice") != std::string::npos) notice = t;
   ASSERT_NE(notice, nullptr) << "no floating notice over the stone";
   EXPECT_EQ(notice->text()->text, "+5");
-  // Over the stream's head, where the stone was.
+  // Beside the stream's head, where the stone was.
   const glm::vec3 head = Lava::Active->head()->GetTransform().Position();
   EXPECT_NEAR(notice->GetTransform().Position().x, head.x, 1.0f);
-  EXPECT_NEAR(notice->GetTransform().Position().y, power_notice::kRise, 0.7f);
+  EXPECT_NEAR(notice->GetTransform().Position().y, power_notice::kOffset.y, 0.7f);
   r.Frames(kFps);  // popped, faded and back in its pool
   EXPECT_FALSE(notice->GameObject().ActiveInHierarchy());
   r.ExpectNoErrors();
@@ -288,4 +291,57 @@ TEST(RewardStars, ComeFromThePowerLeftAtTheGoal) {
   char b[32];
   EXPECT_STREQ(reward_stars::Caption(14.5f, b, 32), "14 power left");
   EXPECT_STREQ(reward_stars::Caption(-1.0f, b, 32), "0 power left");
+}
+
+// The progress bar runs from this level's number to the next one's and fills as the stream
+// comes nearer the goal.
+TEST(Feel, TheProgressBarFillsOnTheWayToTheGoal) {
+  GameRun r;
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  EXPECT_EQ(r.Text("Play/Progress/From"), "1");
+  EXPECT_EQ(r.Text("Play/Progress/To"), "2");
+  LevelProgress* bar = r.Session().World().FindComponent<LevelProgress>(true);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Shown(), 0.0f);
+  ASSERT_GT(StartLevel(r), 0);
+  r.Frames(2 * kFps);
+  const float early = bar->Shown();
+  r.Frames(2 * kFps);
+  const float later = bar->Shown();
+  EXPECT_GT(early, 0.0f);
+  EXPECT_GT(later, early);
+  // Level 1's goal is 84 units ahead at 4 units a second: two seconds are about a tenth of it.
+  EXPECT_NEAR(later - early, 8.0f / 84.0f, 0.03f);
+  r.ExpectNoErrors();
+}
+
+// A screen turned on its side covers the game with "turn your phone" and holds the run; upright
+// again, the run goes on from where it stood.
+TEST(Feel, ATurnedScreenHoldsTheRunUntilItIsUprightAgain) {
+  GameRun r;
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  ASSERT_GT(StartLevel(r), 0);
+  r.Frames(kFps / 2);
+  const int w = engine::Screen::Width(), h = engine::Screen::Height();
+  engine::Screen::SetSize(h, w);  // what the platform does when the phone turns
+  r.Frames(2);
+  EXPECT_EQ(r.State(), GameState::Pause);
+  EXPECT_TRUE(r.Visible("TurnPhone/Panel/Text"));
+  EXPECT_EQ(r.Text("TurnPhone/Panel/Text"), TurnPhoneNotice::kText);
+  const glm::vec3 at = Lava::Active->head()->GetTransform().Position();
+  const float power = Power().curPower;
+  r.TapEmpty();  // the notice takes presses: nothing resumes under it
+  r.Frames(kFps);
+  EXPECT_EQ(r.State(), GameState::Pause);
+  EXPECT_EQ(Lava::Active->head()->GetTransform().Position(), at);
+  engine::Screen::SetSize(w, h);
+  r.Frames(2);
+  EXPECT_EQ(r.State(), GameState::Playing);
+  EXPECT_FALSE(r.Visible("TurnPhone/Panel/Text"));
+  EXPECT_GE(Power().curPower, power - 2.0f * -Power().downValue) << "the run went on, not over";
+  r.Frames(kFps / 2);
+  EXPECT_LT(Lava::Active->head()->GetTransform().Position().x, at.x) << "the stream flows on from where it stood";
+  r.ExpectNoErrors();
 }

@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Font.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
@@ -29,12 +30,13 @@ struct Box {
   glm::vec2 lo, hi;
 };
 
-// Something of the node is drawn: a graphic of it or of a part, active and not faded out.
+// Something of the node is drawn: a graphic of it or of a part, active and not faded out (by
+// itself or by a canvas group above it).
 bool Drawn(const engine::SceneObject& obj) {
   std::vector<engine::Graphic*> graphics;
   obj.GetComponentsInChildren(graphics, false);
   for (const engine::Graphic* g : graphics)
-    if (g->Alpha() > 0.01f) return true;
+    if (g->Alpha() * engine::InheritedGroupAlpha(g->GetTransform()) > 0.01f) return true;
   return false;
 }
 
@@ -96,6 +98,9 @@ const Element kElements[] = {
     {"Play/LevelText", {}},
     {"Play/CoinBg", {"Play/CoinBg/CoinImg", "Play/CoinBg/CoinAmount"}},
     {"Play/PowerBar", {"Play/PowerBar/Icon", "Play/PowerBar/Track", "Play/PowerBar/Value"}},
+    {"Play/Progress", {"Play/Progress/FromBg", "Play/Progress/Track", "Play/Progress/ToBg"}},
+    {"Setting/SettingBtn/VibratorBtn/Label", {}},
+    {"Setting/SettingBtn/MusicBtn/Label", {}},
     {"Play/SteerHint", {}},
     {"Play/TapText", {}},
 };

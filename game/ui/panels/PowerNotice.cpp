@@ -29,7 +29,7 @@ void Show(float change, const glm::vec3& at) {
   if (change == 0.0f) return;
   engine::Transform* camera = CameraExtend::MainCamera();
   const glm::quat facing = camera ? camera->Rotation() : glm::quat(1, 0, 0, 0);
-  TipUI* tip = ORVEX::Manager::ObjectPool::Instance().Instantiate<TipUI>(kPrefab, at + glm::vec3(0.0f, kRise, 0.0f), facing);
+  TipUI* tip = ORVEX::Manager::ObjectPool::Instance().Instantiate<TipUI>(kPrefab, at + kOffset, facing);
   if (tip) tip->Play(Format(change), change > 0.0f ? kGain : kLoss);
 }
 

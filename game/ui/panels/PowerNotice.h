@@ -9,7 +9,8 @@
 namespace power_notice {
 
 inline constexpr const char* kPrefab = "Prefab/PowerNotice";
-inline constexpr float kRise = 1.1f;  // above the contact point, clear of the head's flames
+// Beside the contact point, to the right of the stream and clear of its height label.
+inline constexpr glm::vec3 kOffset{0.0f, 1.0f, 1.4f};
 
 // "+5", "-6", "+2.5": a sign always, one decimal only when the change has one.
 std::string Format(float change);

@@ -20,6 +20,8 @@ bool UiFade::Holds(const std::string& when) {
   const auto* settings = ui.Initialized() ? ui.Get<ORVEX::UIFramework::SettingPanel>() : nullptr;
   const bool open = settings && settings->setting;
   if (when == "settingsOpen") return open;
+  // The power and progress bars: not over the reward, and out of the way of the open settings.
+  if (when == "hud") return state != GameState::Complete && !open;
   if (when == "settingsClosed") return !open;
   return false;
 }

@@ -1,6 +1,7 @@
 // Fades a piece of the UI in while a condition of the game holds and out when it stops: the
 // pause shade while the game is paused, the settings' close mark while they are open and their
-// gear while they are closed, the power bar except during the reward. It drives a canvas group
+// gear while they are closed, the power and progress bars while neither the reward nor the open
+// settings need their place. It drives a canvas group
 // on its own node (added when missing), so everything below fades together and takes no presses.
 #pragma once
 #include <string>
@@ -14,7 +15,8 @@ class CanvasGroup;
 
 class UiFade : public engine::Component {
  public:
-  // "paused", "settingsOpen", "settingsClosed" or "notComplete".
+  // "paused", "settingsOpen", "settingsClosed", "notComplete" or "hud" (neither the reward nor
+  // the open settings).
   std::string when = "paused";
   float seconds = 0.2f;  // a full fade, in real time
 
