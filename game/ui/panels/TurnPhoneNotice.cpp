@@ -7,6 +7,8 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/GameManager.h"
 #include "game/framework/Extend.h"
+#include "game/ui/coins/CoinTweenPanel.h"
+#include "game/ui/panels/CoinUI.h"
 
 using ORVEX::Manager::GameManager;
 
@@ -20,11 +22,13 @@ void TurnPhoneNotice::OnCreate() {
 }
 
 void TurnPhoneNotice::OnStart() {
-  // Out from under the settings panel (hidden after a level ends) to the top of the UI root,
-  // over every panel; it keeps its full-screen layout there.
+  // Out from under the settings panel (hidden after a level ends) to the UI root, over every
+  // panel and under only the flying coins; it keeps its full-screen layout there.
   if (engine::SceneObject* root = GetWorld().Find("[UI]")) {
     GetTransform().SetParent(&root->GetTransform(), false);
     GetTransform().SetAsLastSibling();
+    CoinTweenPanel* coins = CoinUI::Panel();
+    if (coins && coins->GetTransform().Parent() == &root->GetTransform()) coins->GetTransform().SetAsLastSibling();
   }
 }
 

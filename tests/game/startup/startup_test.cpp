@@ -166,7 +166,7 @@ TEST(StartUp, AMainSceneBuildsItsPanelsUnderTheRootAndTheCoinsDrawLast) {
   ASSERT_NE(ui, nullptr);
   std::vector<std::string> names;
   for (engine::Transform* c : ui->GetTransform().Children()) names.push_back(c->Object().Name());
-  EXPECT_EQ(names, (std::vector<std::string>{"UICamera", "Complete", "Fail", "Play", "Setting", "CoinPanel"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"UICamera", "Complete", "Fail", "Play", "Setting", "TurnPhone", "CoinPanel"}));
   EXPECT_NE(CoinUI::Panel(), nullptr);
   EXPECT_EQ(CoinUI::Panel()->canvasRenderMode(), engine::CanvasRenderMode::ScreenSpaceCamera);
   auto* play = ORVEX::UIFramework::UIManager::Instance().Get<ORVEX::UIFramework::PlayPanel>();

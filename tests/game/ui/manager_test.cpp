@@ -55,7 +55,7 @@ TEST(UIManager, PanelsStackInDeclarationOrderWithTheCoinPanelOnTop) {
   UiWorld w;
   std::vector<std::string> names;
   for (engine::Transform* c : w.uiRoot->GetTransform().Children()) names.push_back(c->Object().Name());
-  EXPECT_EQ(names, (std::vector<std::string>{"UICamera", "Complete", "Fail", "Play", "Setting", "CoinPanel"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"UICamera", "Complete", "Fail", "Play", "Setting", "TurnPhone", "CoinPanel"}));
   EXPECT_EQ(CoinUI::Panel(), w.coins);
 }
 
