@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "engine/core/Input.h"
 #include "engine/platform/desktop/GlfwWindow.h"
 #include "game/boot/FrameRenderer.h"
 #include "game/boot/SessionServices.h"
@@ -59,19 +58,8 @@ int RunWindow(const Options& options, const char* argv0) {
   host->SetPersistent(true);
   auto* behaviour = host->AddComponent<game::WindowBehaviour>();
 
-  window.onMouseButton = [](int button, bool pressed, double x, double y) {
-    if (button != 0) return;
-    engine::Input::Push({pressed ? engine::InputEvent::Type::PointerDown : engine::InputEvent::Type::PointerUp,
-                         {static_cast<float>(x), static_cast<float>(y)}, engine::keys::Unknown});
-  };
-  window.onCursorPos = [](double x, double y) {
-    engine::Input::Push({engine::InputEvent::Type::PointerMove, {static_cast<float>(x), static_cast<float>(y)},
-                         engine::keys::Unknown});
-  };
+  // The window puts the mouse and keys into the input queue itself; Escape also leaves play.
   window.onKey = [&](int key, int, int action, int) {
-    if (action == GLFW_REPEAT) return;
-    engine::Input::Push({action == GLFW_PRESS ? engine::InputEvent::Type::KeyDown : engine::InputEvent::Type::KeyUp,
-                         {}, key});
     if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) behaviour->OnEscape();
   };
   window.onFocus = [&](bool focused) { behaviour->OnFocusChanged(focused); };

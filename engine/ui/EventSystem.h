@@ -55,6 +55,13 @@ class EventSystem : public WorldSystem {
   static EventSystem* Current();
 
   SceneObject* currentSelectedGameObject() const { return selected_.Get(); }
+  // The one answer to "is this press on a UI control?" for game code: the current event system
+  // has a selection (it runs before the frame hooks, and a press on a control selects it while
+  // a press on nothing clears it). False without an event system.
+  static bool PressIsOnControl() {
+    const EventSystem* es = Current();
+    return es && es->currentSelectedGameObject();
+  }
   void SetSelectedGameObject(SceneObject* obj) { selected_ = obj; }
   // The button held down right now, or nullptr.
   Button* PressedButton() const;

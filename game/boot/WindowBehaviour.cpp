@@ -61,9 +61,7 @@ void WindowBehaviour::OnFrame() {
     SetHint(kTapToPlay, 0.0f);
     return;
   }
-  engine::EventSystem* es = engine::EventSystem::Current();
-  const bool onUi = es && es->currentSelectedGameObject();
-  if (focused_ && engine::Input::GetMouseButtonDown(0) && !onUi) Resume();
+  if (focused_ && engine::Input::GetMouseButtonDown(0) && !engine::EventSystem::PressIsOnControl()) Resume();
 }
 
 }  // namespace game

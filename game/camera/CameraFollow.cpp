@@ -38,7 +38,7 @@ void CameraFollow::OnStart() {
 
 void CameraFollow::OnFrame() {
   // A selected UI element (a button just used) keeps presses and trailing away from the camera.
-  if (engine::EventSystem* es = engine::EventSystem::Current(); es && es->currentSelectedGameObject()) return;
+  if (engine::EventSystem::PressIsOnControl()) return;
   const GameState state = GameManager::Instance().state;
   if (state == GameState::Ready && engine::Input::GetMouseButtonDown(0)) MoveToPlay();
   if (GameManager::Instance().state != GameState::Playing) return;

@@ -3,6 +3,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/RasteriserThreads.h"
 
@@ -100,25 +101,32 @@ void GlfwWindow::ToPixels(double wx, double wy, double& px, double& py) const {
 
 void GlfwWindow::MouseButtonCallback(GLFWwindow* w, int button, int action, int) {
   GlfwWindow* self = Self(w);
-  if (!self || !self->onMouseButton) return;
+  if (!self) return;
   double cx = 0, cy = 0;
   glfwGetCursorPos(w, &cx, &cy);
   double px = 0, py = 0;
   self->ToPixels(cx, cy, px, py);
-  self->onMouseButton(button, action == GLFW_PRESS, px, py);
+  if (button == GLFW_MOUSE_BUTTON_LEFT)
+    Input::Push({action == GLFW_PRESS ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
+                 {static_cast<float>(px), static_cast<float>(py)}, keys::Unknown});
+  if (self->onMouseButton) self->onMouseButton(button, action == GLFW_PRESS, px, py);
 }
 
 void GlfwWindow::CursorPosCallback(GLFWwindow* w, double x, double y) {
   GlfwWindow* self = Self(w);
-  if (!self || !self->onCursorPos) return;
+  if (!self) return;
   double px = 0, py = 0;
   self->ToPixels(x, y, px, py);
-  self->onCursorPos(px, py);
+  Input::Push({InputEvent::Type::PointerMove, {static_cast<float>(px), static_cast<float>(py)}, keys::Unknown});
+  if (self->onCursorPos) self->onCursorPos(px, py);
 }
 
 void GlfwWindow::KeyCallback(GLFWwindow* w, int key, int scancode, int action, int mods) {
   GlfwWindow* self = Self(w);
-  if (self && self->onKey) self->onKey(key, scancode, action, mods);
+  if (!self) return;
+  if (action != GLFW_REPEAT)
+    Input::Push({action == GLFW_PRESS ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, {}, key});
+  if (self->onKey) self->onKey(key, scancode, action, mods);
 }
 
 void GlfwWindow::FocusCallback(GLFWwindow* w, int focused) {

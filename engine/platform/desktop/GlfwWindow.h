@@ -1,6 +1,8 @@
 // A desktop window with an OpenGL ES 3.0 context (through EGL), for playing on a computer.
-// Input and window events are forwarded to std::function hooks; positions are framebuffer
-// pixels from the lower left, like the rest of the engine.
+// The desktop's one translation of window input into the engine's input queue: the left mouse
+// button is pointer button 0 (the finger), the cursor its position in framebuffer pixels from
+// the lower left, keys go in with their GLFW codes (repeats left out). The std::function hooks
+// see the same events afterwards, and the window events (focus, iconify, resize).
 #pragma once
 #include <functional>
 #include <string>
@@ -44,7 +46,8 @@ class GlfwWindow {
   bool Iconified() const { return iconified_; }
   GLFWwindow* Handle() const { return window_; }
 
-  // button: 0 left, 1 right, 2 middle; pressed true on press. Position is the cursor's.
+  // Called after the event went into the input queue. button: 0 left, 1 right, 2 middle;
+  // pressed true on press. Position is the cursor's.
   std::function<void(int button, bool pressed, double x, double y)> onMouseButton;
   std::function<void(double x, double y)> onCursorPos;
   // GLFW key codes; action 0 release, 1 press, 2 repeat.

@@ -122,9 +122,7 @@ void SettingPanel::GameUpdate() {
   if (!press || !setting) return;
   // Hidden (the level has ended) the panel is not there to be closed.
   if (engine::SceneObject* panel = gameObject(); !panel || !panel->ActiveInHierarchy()) return;
-  // The event system ran before the frame loop: a press on a control has selected it.
-  engine::EventSystem* events = engine::EventSystem::Current();
-  if (events && events->currentSelectedGameObject()) return;
+  if (engine::EventSystem::PressIsOnControl()) return;
   Close();
 }
 
