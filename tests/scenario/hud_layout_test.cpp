@@ -143,6 +143,20 @@ void ExpectClearLayout(GameRun& r, const char* moment) {
           EXPECT_FALSE(Overlap(a, b)) << Describe(a) << " overlaps " << Describe(b);
       }
   }
+  // Whatever else the play panel shows is held to the same rules.
+  if (engine::SceneObject* ui = world.Find("[UI]"))
+    if (engine::Transform* play = ui->GetTransform().Find("Play"))
+      for (engine::Transform* child : play->Children()) {
+        const std::string path = "Play/" + child->Object().Name();
+        bool listed = false;
+        for (const Element& e : kElements) listed = listed || path == e.path;
+        Box box;
+        if (listed || !BoxOf(world, path, box)) continue;
+        // A backdrop over the whole screen (the pause shade) lies under the HUD by design.
+        if (Inside(Box{"", safeLo, safeHi}, box.lo, box.hi)) continue;
+        shown.push_back(box);
+        EXPECT_TRUE(Inside(box, safeLo, safeHi)) << Describe(box) << " leaves the safe area";
+      }
   EXPECT_GE(shown.size(), 4u) << "the HUD is on screen";
   for (size_t i = 0; i < shown.size(); ++i)
     for (size_t j = i + 1; j < shown.size(); ++j)
@@ -199,6 +213,10 @@ TEST(HudLayout, NoTwoElementsOverlapAndAllStayInsideTheSafeAreaOnEveryPortraitSc
     ExpectClearLayout(r, "play begins");  // the tap hint fading out, the steering hint fading in
     r.Frames(kFps);
     ExpectClearLayout(r, "playing");
+    r.Play("+0 tap Setting/SettingBtn");
+    r.Frames(kFps / 2);
+    ASSERT_TRUE(r.Visible("Setting/SettingBtn/MusicBtn"));
+    ExpectClearLayout(r, "paused with the settings open");
     r.ExpectNoErrors();
   }
   engine::SafeArea::Reset();
