@@ -12,7 +12,7 @@ namespace {
 
 TEST(FontAdoptAtlasTest, AFittingAtlasIsUsedAsItIsAndAWrongSizeIsRefused) {
   engine::Font baked, adopted, refused;
-  if (!baked.LoadFile(FontPath(), 32.0f)) GTEST_SKIP() << "font missing: " << FontPath();
+  ASSERT_TRUE(baked.LoadFile(FontPath(), 32.0f)) << "the shipped font is missing: " << FontPath();
   ASSERT_TRUE(adopted.LoadFile(FontPath(), 32.0f));
   ASSERT_TRUE(refused.LoadFile(FontPath(), 32.0f));
   const std::vector<std::uint8_t> reference = baked.AtlasPixels();
@@ -35,7 +35,7 @@ TEST(FontAdoptAtlasTest, AFittingAtlasIsUsedAsItIsAndAWrongSizeIsRefused) {
 
 TEST(FontAdoptAtlasTest, FontsLoadedFromFilesTakeTheAtlasTheSourceGives) {
   engine::Font baked;
-  if (!baked.LoadFile(FontPath(), 32.0f)) GTEST_SKIP() << "font missing: " << FontPath();
+  ASSERT_TRUE(baked.LoadFile(FontPath(), 32.0f)) << "the shipped font is missing: " << FontPath();
   std::vector<std::uint8_t> marked = baked.AtlasPixels();
   marked.back() = static_cast<std::uint8_t>(marked.back() ^ 0xA5);
 

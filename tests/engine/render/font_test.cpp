@@ -14,7 +14,7 @@ using engine::VAlign;
 class FontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TestFont().IsLoaded()) GTEST_SKIP() << "font missing: " << FontPath();
+    ASSERT_TRUE(TestFont().IsLoaded()) << "the shipped font is missing: " << FontPath();
   }
   const engine::Font& font = TestFont();
 };

@@ -135,7 +135,7 @@ TEST_F(UiTest, RotationTurnsTheShapeAboutItsCentre) {
 }
 
 TEST_F(UiTest, TextPaintsInsideItsAlignmentBoxAndMatchesItsMeasuredWidth) {
-  if (!TestFont().IsLoaded()) GTEST_SKIP() << "font missing: " << FontPath();
+  ASSERT_TRUE(TestFont().IsLoaded()) << "the shipped font is missing: " << FontPath();
   RenderList list = Empty(320, 120);
   const glm::vec2 boxMin(20, 20), box(280, 80);
   list.AddUIText("Hello 42", boxMin, 40.0f, {1, 1, 1, 1}, HAlign::Center, VAlign::Middle, box);
@@ -164,7 +164,7 @@ TEST_F(UiTest, TextPaintsInsideItsAlignmentBoxAndMatchesItsMeasuredWidth) {
 }
 
 TEST_F(UiTest, LetterEffectsHideAndMoveSingleLetters) {
-  if (!TestFont().IsLoaded()) GTEST_SKIP() << "font missing: " << FontPath();
+  ASSERT_TRUE(TestFont().IsLoaded()) << "the shipped font is missing: " << FontPath();
   RenderList list = Empty(200, 100);
   engine::UIText& t = list.AddUIText("MM", {100, 50}, 48.0f, {1, 1, 1, 1}, HAlign::Center,
                                      VAlign::Middle);
@@ -185,7 +185,7 @@ TEST_F(UiTest, LetterEffectsHideAndMoveSingleLetters) {
 }
 
 TEST_F(UiTest, TextOutlineSurroundsTheLetters) {
-  if (!TestFont().IsLoaded()) GTEST_SKIP() << "font missing: " << FontPath();
+  ASSERT_TRUE(TestFont().IsLoaded()) << "the shipped font is missing: " << FontPath();
   RenderList list = Empty(200, 100);
   engine::UIText& t = list.AddUIText("I", {100, 50}, 64.0f, {1, 1, 1, 1}, HAlign::Center,
                                      VAlign::Middle);
@@ -206,7 +206,7 @@ TEST_F(UiTest, TextOutlineSurroundsTheLetters) {
 }
 
 TEST_F(UiTest, WorldTextIsDrawnWhereItsModelPutsIt) {
-  if (!TestFont().IsLoaded()) GTEST_SKIP() << "font missing: " << FontPath();
+  ASSERT_TRUE(TestFont().IsLoaded()) << "the shipped font is missing: " << FontPath();
   RenderList list = Empty(128, 128);
   LookAt(list, {0, 0, -3}, 1.0f);
   // Face the camera: text x must run along screen right, which is world -x here.
