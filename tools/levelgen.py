@@ -100,201 +100,226 @@ class Draft:
         return self.rng.uniform(-amount, amount)
 
 
+# ---- the sixty levels -----------------------------------------------------------------------------
+#
+# Every level follows one route, a line a player can steer (its slope stays gentle), and lays its
+# pieces along it: stones on it, hazards beside it or on the line the player would take without
+# steering. A level is a list of segments, each of one kind of piece; `k` (0 to 1) sets how
+# demanding the pieces are: how far and how often the route swings, how sparse the stones are and
+# how close the hazards come. The curve itself (k per level) is set from the measured table.
+
+def make_route(d, length, amplitude, slope, start_z=0.0):
+    """Keypoints (s, z) alternating sides, joined by cosine curves of at most `slope`."""
+    pts = [(0.0, 0.0), (6.0, start_z)]
+    s, z, side = 6.0, start_z, 1 if d.rng.random() < 0.5 else -1
+    while s < length + 20:
+        target = side * d.rng.uniform(0.45, 1.0) * amplitude
+        dz = abs(target - z)
+        # A cosine step from z to target is steepest in its middle: pi/2 * dz / run.
+        run = max(8.0, math.pi / 2 * dz / slope) * d.rng.uniform(1.0, 1.3)
+        hold = d.rng.uniform(2.0, 6.0)
+        pts.append((s + run, target))
+        pts.append((s + run + hold, target))
+        s, z, side = s + run + hold, target, -side
+    def route(x):
+        for (s0, z0), (s1, z1) in zip(pts, pts[1:]):
+            if x <= s1:
+                t = 0.0 if s1 == s0 else (x - s0) / (s1 - s0)
+                return z0 + (z1 - z0) * (1 - math.cos(math.pi * max(0.0, min(1.0, t)))) / 2
+        return pts[-1][1]
+    return route
+
+
+def lay(d, kind, a, b, route, k):
+    """Pieces of one kind between forward distances a and b."""
+    sp = max(4.5, 7.0 + 4.0 * k)            # distance between stones on the route
+    off = min(2.8, 2.2 - 0.8 * k)           # how close hazards come beside the route
+    gap = min(3.3, 2.9 - 0.5 * k)           # gate and corridor width, centre to centre
+    s = a
+    if kind == "reach":                     # stones off the straight line, by turns on each side
+        i = 0
+        while s < b:
+            d.stone(s, (1.0 if i % 2 == 0 else -1.0) * (1.7 + 0.3 * (i % 3)))
+            s += sp
+            i += 1
+    elif kind == "stones":
+        while s < b:
+            d.stone(s, route(s))
+            s += sp
+    elif kind == "pairs":                   # two stones close together: hold the turn
+        while s < b:
+            d.stone(s, route(s))
+            d.stone(s + 2.5, route(s + 2.5))
+            s += sp + 4
+    elif kind == "feeds":
+        while s < b:
+            d.feed(s, route(s))
+            if s + sp < b:
+                d.stone(s + sp, route(s + sp))
+            s += 2 * sp + 3
+    elif kind == "cold":                    # cold pools on the straight line and near the route
+        i = 0
+        while s < b:
+            d.stone(s, route(s))
+            h = s + sp / 2
+            side = 1 if i % 2 == 0 else -1
+            if abs(route(h)) > 1.6 + off:
+                d.drain(h, 0.0)
+            else:
+                d.drain(h, route(h) + side * (off + 0.4))
+            s += sp
+            i += 1
+    elif kind == "spikes":                  # spikes flank the stones
+        i = 0
+        while s < b:
+            d.stone(s, route(s))
+            h = s + 1.5
+            d.trap(h, route(h) + (1 if i % 2 == 0 else -1) * off)
+            if k > 0.4:
+                d.trap(s - 1.5, route(s - 1.5) - (1 if i % 2 == 0 else -1) * off)
+            s += sp
+            i += 1
+    elif kind == "gates":
+        while s < b:
+            d.gate(s, route(s), gap=gap)
+            s += sp + 1
+    elif kind == "walls":
+        while s < b:
+            d.wall(s, route(s), gap=gap + 0.3)
+            if s + sp / 2 + 2 < b:
+                d.stone(s + sp / 2 + 2, route(s + sp / 2 + 2))
+            s += sp + 5
+    elif kind == "corridor":
+        t = a
+        while t < b:
+            c = route(t)
+            d.trap(t, c - gap / 2 - 0.2)
+            d.trap(t, c + gap / 2 + 0.2)
+            t += 2.0
+        while s < b:
+            d.stone(s + 1, route(s + 1))
+            s += sp - 1
+    elif kind == "slalom":                  # spikes on the route's line, stones to the sides
+        i = 0
+        while s < b:
+            c = route(s)
+            d.trap(s, c)
+            d.stone(s + sp / 2, c + (2.0 if i % 2 == 0 else -2.0))
+            s += sp + 1
+            i += 1
+    elif kind == "drainfield":              # rows of cold pools with the route's gap open
+        while s < b:
+            c = route(s)
+            z = -6.0
+            while z <= 6.0:
+                if abs(z - c) >= 1.35 + gap / 2 - 0.5:
+                    d.drain(s, z)
+                z += 2.2
+            d.stone(s + sp / 2, route(s + sp / 2))
+            s += sp + 1
+    elif kind == "edges":                   # stones out by the ground's edges, the sea beyond
+        side = 1 if d.rng.random() < 0.5 else -1
+        while s < b:
+            z = side * max(3.5, 4.8 + 1.0 * k)
+            d.stone(s, z)
+            d.stone(s + 3, z)
+            s += 16 - 3 * k
+            side = -side
+    else:
+        raise ValueError(kind)
+
+
+# One line per level: title, length, kinds of its segments (in order), what it teaches, and k.
+LEVELS = [
+    ("Reach for it", 84, ["reach"], "stones just off the straight line: without a drag the lava runs dry", -0.08),
+    ("Left and right", 88, ["stones"], "stones swing from side to side", 0.32),
+    ("Hold the turn", 92, ["pairs"], "stones in pairs further out: hold a drag", 0.40),
+    ("Fresh lava", 96, ["feeds"], "feeding pools give more than stones", 0.39),
+    ("Cold pools", 100, ["cold"], "draining pools on the straight line: steer round them", 0.60),
+    ("First spikes", 104, ["spikes"], "spikes beside the stones", 0.18),
+    ("Stepping out", 96, ["stones", "feeds"], "a breather: stones and pools", 0.52),
+    ("The sea's edge", 104, ["edges", "stones"], "stones out by the edges: overshoot and the sea takes you", -0.45),
+    ("Gates", 108, ["gates"], "a stone between two spikes", 0.43),
+    ("Slalom", 112, ["stones", "slalom"], "spikes on the line, stones to either side", 0.00),
+    ("Easy does it", 100, ["pairs", "stones"], "a breather after the slalom", 0.50),
+    ("Cold and sharp", 112, ["cold", "spikes"], "cold pools, then spikes", 0.57),
+    ("Walls", 116, ["walls"], "walls of spikes with one way through", 0.69),
+    ("Warm feet", 112, ["feeds", "edges"], "pools in the middle, stones by the sea", 0.48),
+    ("Corridor", 120, ["corridor", "stones"], "a bending corridor of spikes", 0.92),
+    ("Open ground", 104, ["stones", "pairs"], "a breather: long swings", 0.85),
+    ("Drain field", 120, ["drainfield"], "rows of cold pools, one gap each", 0.35),
+    ("Gate and wall", 124, ["gates", "walls"], "gates, then walls", 0.86),
+    ("Edge slalom", 124, ["slalom", "edges"], "spikes in the middle, stones by the sea", -0.80),
+    ("Long haul", 136, ["stones", "feeds", "cold"], "a longer run, fewer stops", 1.34),
+    ("Rest stop", 108, ["feeds", "pairs"], "a breather with pools", 0.91),
+    ("Spiked pools", 128, ["cold", "gates"], "cold pools before narrow gates", 0.75),
+    ("Narrow walk", 132, ["corridor", "spikes"], "a corridor, then flanked stones", 1.10),
+    ("Frozen rows", 128, ["drainfield", "stones"], "cold rows, then open ground", 0.54),
+    ("Hard edges", 136, ["edges", "walls"], "the sea's edge, then walls", -0.01),
+    ("Breather", 112, ["stones", "feeds"], "open ground again", 1.22),
+    ("Zigzag", 136, ["slalom", "gates"], "slalom into gates", -0.34),
+    ("Two walls", 140, ["walls", "cold"], "walls and cold pools", 1.43),
+    ("Pool hopping", 136, ["feeds", "drainfield"], "warm pools between cold rows", 0.97),
+    ("Gauntlet", 148, ["corridor", "gates", "spikes"], "corridor, gates and spikes in a row", 0.79),
+    ("Sunny side", 120, ["pairs", "stones"], "a breather: swings only", 1.60),
+    ("Cold edges", 144, ["edges", "cold"], "the sea on one side, cold pools on the other", -0.04),
+    ("Slalom walls", 148, ["slalom", "walls"], "slalom, then walls", -0.08),
+    ("Deep field", 148, ["drainfield", "spikes"], "cold rows, then spikes", 0.82),
+    ("Tight gates", 152, ["gates", "corridor"], "narrower gates into a corridor", 1.04),
+    ("Warm break", 128, ["feeds", "stones"], "a breather with warm pools", 1.20),
+    ("Everything once", 156, ["stones", "cold", "spikes", "gates"], "every piece so far", 1.16),
+    ("Sea walls", 156, ["edges", "walls", "slalom"], "edges, walls, slalom", 0.26),
+    ("Cold corridor", 156, ["corridor", "drainfield"], "a corridor and cold rows", 0.89),
+    ("Endurance", 168, ["stones", "spikes", "cold"], "a long run: every stone counts", 1.33),
+    ("Easy street", 132, ["pairs", "feeds"], "a breather", 1.60),
+    ("Gate field", 164, ["gates", "drainfield"], "gates between cold rows", 1.03),
+    ("Spike garden", 168, ["spikes", "slalom", "spikes"], "spikes everywhere", 0.84),
+    ("Edge run", 168, ["edges", "corridor"], "by the sea, then a corridor", 0.59),
+    ("Caldera", 176, ["walls", "gates", "cold"], "walls, gates and cold pools", 1.20),
+    ("Lull", 140, ["stones", "pairs"], "a breather", 1.40),
+    ("Cold gates", 172, ["cold", "gates", "cold"], "cold pools round narrow gates", 1.23),
+    ("Long corridor", 176, ["corridor", "corridor", "stones"], "a long bending corridor", 1.28),
+    ("Frost", 176, ["drainfield", "edges", "drainfield"], "cold rows and the sea", 0.49),
+    ("Fire walk", 184, ["slalom", "walls", "gates"], "slalom, walls, gates", 1.27),
+    ("Calm", 148, ["feeds", "stones"], "a breather", 1.50),
+    ("Needle", 184, ["gates", "corridor", "gates"], "gates and corridors, tight", 1.00),
+    ("Cold sea", 184, ["edges", "cold", "stones"], "by the sea, then cold in the middle", 0.20),
+    ("Thorns", 188, ["spikes", "drainfield", "spikes"], "spikes and cold rows", 1.04),
+    ("Long way round", 196, ["walls", "slalom", "corridor"], "walls, slalom and a corridor", 1.30),
+    ("Last rest", 156, ["pairs", "feeds", "stones"], "the last breather", 1.60),
+    ("Crucible", 196, ["cold", "gates", "walls", "spikes"], "everything, tight", 0.98),
+    ("Ember road", 200, ["corridor", "edges", "drainfield"], "corridor, sea and cold", 0.98),
+    ("Magma gates", 204, ["gates", "slalom", "gates", "cold"], "the hardest gates", 1.06),
+    ("The vent", 212, ["walls", "corridor", "gates", "spikes", "drainfield"], "everything on the way to the last vent", 1.26),
+]
+
+
+LONGEST_FAST = 16.0  # most units between two things to eat: the low-power warning gives 20 of reach
+
+
+def fill_gaps(d, route, length):
+    """A stone on the route in the middle of every stretch without food longer than LONGEST_FAST."""
+    food = sorted(s for prefab, s, z, o in d.items if prefab == "Stone" or (prefab == "LavaPositive"))
+    food = [0.0] + food + [float(length)]
+    for s0, s1 in zip(food, food[1:]):
+        if s1 - s0 > LONGEST_FAST:
+            mid = (s0 + s1) / 2
+            d.stone(mid, route(mid))
+
+
 def draft_levels():
     levels = []
-
-    d = Draft(1, "First steps", 84, "stones straight ahead and a few to either side; nothing to lose")
-    for i, s in enumerate(range(8, 80, 10)):
-        d.stone(s, 0.0)
-        if i % 2 == 1:
-            d.stone(s + 5, 2.0 if i % 4 == 1 else -2.0)
-    levels.append(d)
-
-    d = Draft(2, "Left and right", 92, "stones alternate a little to the sides: a gentle drag gets them")
-    for i, s in enumerate(range(8, 88, 8)):
-        d.stone(s, 1.6 if i % 2 == 0 else -1.6)
-    levels.append(d)
-
-    d = Draft(3, "Wider swings", 100, "stones further out, in pairs, so a turn has to be held")
-    for i, s in enumerate(range(8, 96, 11)):
-        z = 3.0 if i % 2 == 0 else -3.0
-        d.stone(s, z)
-        d.stone(s + 3, z * 0.8)
-    levels.append(d)
-
-    d = Draft(4, "Fresh lava", 104, "feeding pools give more than stones")
-    for i, s in enumerate(range(10, 100, 15)):
-        d.feed(s, 2.5 if i % 2 == 0 else -2.5)
-        d.stone(s + 7, 0.5 * d.jitter(2))
-    levels.append(d)
-
-    d = Draft(5, "Cold pools", 110, "draining pools sit on the straight line, the stones beside them")
-    for i, s in enumerate(range(10, 104, 12)):
-        d.drain(s, 0.0)
-        d.stone(s + 1, 2.2 if i % 2 == 0 else -2.2)
-        d.stone(s + 6, 2.6 if i % 2 == 0 else -2.6)
-    levels.append(d)
-
-    d = Draft(6, "Choose a side", 116, "cold on one side, stones on the other, and the sides swap")
-    side = 1
-    for i, s in enumerate(range(10, 108, 14)):
-        d.drain(s, -2.5 * side)
-        d.drain(s + 5, -2.0 * side)
-        d.stone(s + 2, 2.5 * side)
-        d.stone(s + 7, 2.0 * side)
-        if i % 2 == 1:
-            side = -side
-    levels.append(d)
-
-    d = Draft(7, "First spikes", 120, "spikes guard some of the stones; go round them")
-    for i, s in enumerate(range(10, 114, 10)):
-        z = 2.0 * math.sin(i * 1.3)
-        d.stone(s, z)
-        if i % 2 == 0:
-            d.trap(s - 3, z)
-        else:
-            d.trap(s + 3, z + (1.5 if z < 0 else -1.5))
-    levels.append(d)
-
-    d = Draft(8, "Gates", 126, "pairs of spikes with a stone in the passage")
-    for i, s in enumerate(range(12, 120, 12)):
-        d.gate(s, 2.5 * math.sin(i * 0.9))
-        if i % 3 == 2:
-            d.stone(s + 5, -d.jitter(3))
-    levels.append(d)
-
-    d = Draft(9, "Slalom", 132, "spikes down the middle, stones on alternating sides")
-    for i, s in enumerate(range(8, 126, 9)):
-        d.trap(s, 0.0)
-        d.stone(s + 4, 2.2 if i % 2 == 0 else -2.2)
-    levels.append(d)
-
-    d = Draft(10, "Drain field", 140, "cold pools everywhere; one winding clean line with stones on it")
-    path = lambda s: 3.2 * math.sin(s / 13.0)
-    for s in range(10, 134, 6):
-        z = path(s)
-        d.drain(s, z + 2.6)
-        d.drain(s + 3, z - 2.6)
-        if s % 12 == 10:
-            d.stone(s + 1.5, z)
-    levels.append(d)
-
-    d = Draft(11, "Spike walls", 146, "walls of spikes with one passage each")
-    gaps = [0.0, 3.0, -2.5, 1.0, -4.0, 3.5, -1.0, 2.0]
-    for i, s in enumerate(range(14, 140, 16)):
-        d.wall(s, gaps[i % len(gaps)])
-        d.stone(s + 8, gaps[i % len(gaps)] * 0.5)
-    levels.append(d)
-
-    d = Draft(12, "Long haul", 160, "a longer run with fewer, richer stops")
-    for i, s in enumerate(range(12, 154, 18)):
-        z = 3.5 * math.sin(i * 1.7)
-        d.feed(s, z, power=6)
-        d.drain(s + 6, z)
-        d.stone(s + 9, -z * 0.6)
-        d.trap(s + 13, -z * 0.2 + d.jitter(0.5))
-    levels.append(d)
-
-    d = Draft(13, "Mixed bag", 168, "a bit of everything so far")
-    for i, s in enumerate(range(10, 162, 14)):
-        k = i % 4
-        z = 3.0 * math.sin(i * 2.1)
-        if k == 0:
-            d.gate(s, z)
-        elif k == 1:
-            d.drain(s, z)
-            d.stone(s + 2, z + 2.3)
-            d.stone(s + 2, z - 2.3)
-        elif k == 2:
-            d.feed(s, z)
-            d.trap(s + 4, z)
-        else:
-            d.stone(s, z)
-            d.drain(s + 4, z + 1.0)
-            d.drain(s + 4, z - 2.0)
-    levels.append(d)
-
-    d = Draft(14, "Corridor", 176, "a long corridor of spikes with stones inside it")
-    for s in range(20, 80, 2):
-        d.trap(s, -1.4)
-        d.trap(s, 1.4)
-    for s in range(22, 80, 6):
-        d.stone(s, 0.0)
-    for i, s in enumerate(range(90, 170, 10)):
-        z = 2.5 if i % 2 == 0 else -2.5
-        d.stone(s, z)
-        d.drain(s + 4, z * 0.3)
-    levels.append(d)
-
-    d = Draft(15, "Zigzag corridor", 184, "the corridor bends: steer early")
-    def zig(s):
-        t = (s - 20) / 30.0
-        return 3.0 * (2 * abs(t - math.floor(t + 0.5))) * 2 - 3.0
-    for s in range(20, 140, 2):
-        c = zig(s)
-        d.trap(s, c - 1.5)
-        d.trap(s, c + 1.5)
-        if s % 10 == 0:
-            d.stone(s + 1, c)
-    for s in range(146, 178, 8):
-        d.stone(s, d.jitter(2.5))
-    levels.append(d)
-
-    d = Draft(16, "Cold maze", 190, "cold pools close in; find the warm way through")
-    for i, s in enumerate(range(10, 184, 8)):
-        open_z = 3.5 * math.sin(i * 0.7)
-        for z in (-5.0, -2.5, 0.0, 2.5, 5.0):
-            if abs(z - open_z) > 1.9:
-                d.drain(s, z)
-        d.stone(s + 4, open_z, power=4)
-    levels.append(d)
-
-    d = Draft(17, "Spike garden", 196, "spikes scattered thick; stones among them")
-    occupied = []
-    s = 10.0
-    while s < 188:
-        for _ in range(3):
-            z = d.rng.uniform(-5.0, 5.0)
-            if all(abs(z - oz) > 1.2 or abs(s - os_) > 1.2 for os_, oz in occupied):
-                d.trap(s, z)
-                occupied.append((s, z))
-        z = d.rng.uniform(-3.0, 3.0)
-        if int(s) % 12 == 10 and all(math.hypot(z - oz, s + 3 - os_) > 2.0 for os_, oz in occupied):
-            d.stone(s + 3, z)
-        s += 6.0
-    levels.append(d)
-
-    d = Draft(18, "Tight gates", 204, "narrower gates, closer together")
-    for i, s in enumerate(range(12, 198, 9)):
-        d.gate(s, 3.0 * math.sin(i * 0.8), gap=2.4)
-    levels.append(d)
-
-    d = Draft(19, "Endurance", 212, "a long run where every stone counts")
-    for i, s in enumerate(range(12, 206, 11)):
-        z = 4.0 * math.sin(i * 1.1)
-        d.stone(s, z)
-        d.drain(s + 5, z * 0.4)
-        if i % 2 == 0:
-            d.trap(s + 2, z + 1.8)
-            d.trap(s + 2, z - 1.8)
-    levels.append(d)
-
-    d = Draft(20, "Caldera", 220, "walls, gates, corridors and cold pools on the way to the vent")
-    for s in range(12, 40, 2):
-        d.trap(s, -1.4)
-        d.trap(s, 1.4)
-    for s in range(14, 40, 8):
-        d.stone(s, 0.0)
-    gaps = [-3.0, 2.5, -1.0, 4.0]
-    for i, s in enumerate(range(48, 112, 16)):
-        d.wall(s, gaps[i])
-        d.drain(s + 6, gaps[i])
-        d.stone(s + 7, gaps[i] + (2.0 if gaps[i] < 0 else -2.0))
-    for i, s in enumerate(range(118, 214, 10)):
-        d.gate(s, 2.8 * math.sin(i * 1.3), gap=2.4)
-        d.drain(s + 5, 2.8 * math.sin(i * 1.3 + 0.6) + 1.5)
-    levels.append(d)
-
+    for n, (title, length, kinds, teaches, k) in enumerate(LEVELS, start=1):
+        d = Draft(n, title, length, teaches)
+        amplitude = max(1.0, 1.8 + 2.6 * k)
+        slope = max(0.2, 0.3 + 0.25 * k)
+        route = make_route(d, length, amplitude, slope, start_z=0.0)
+        a, b = 8.0, length - 8.0
+        seg = (b - a) / len(kinds)
+        for i, kind in enumerate(kinds):
+            lay(d, kind, a + i * seg, a + (i + 1) * seg - 2.0, route, k)
+        fill_gaps(d, route, length)
+        levels.append(d)
     return levels
 
 

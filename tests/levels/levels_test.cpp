@@ -141,6 +141,26 @@ TEST_P(EveryLevel, TheExactBotWinsItWithinItsBudget) {
   fs::remove_all(data);
 }
 
+// A level that only the exact bot can win is no level: a few player-like runs (the first seeds
+// of the difficulty table's runs) must win it at least once. The full table is
+// tools/difficulty.sh; this guards against a level becoming impossible for a person.
+TEST_P(EveryLevel, APlayerLikeSampleWinsIt) {
+  const int number = GetParam();
+  constexpr int kSample = 8;
+  const fs::path data = TempDir("like" + std::to_string(number));
+  std::string ends;
+  int played = 0;
+  bool won = false;
+  while (!won && played < kSample) {
+    const automation::RunOutcome r =
+        automation::PlayLikeAPlayer(kAssets, data.string(), number, automation::RunSeed(number, played++));
+    won = r.won;
+    ends += " " + r.hazard + " at " + std::to_string(static_cast<int>(100.0f * r.along)) + "%;";
+  }
+  EXPECT_TRUE(won) << "none of " << kSample << " player-like runs won level " << number << ":" << ends;
+  fs::remove_all(data);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, testing::Range(1, LevelCount() + 1),
                          [](const testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
