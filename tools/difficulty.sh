@@ -37,6 +37,7 @@ open(sys.argv[2], "w").write(head + begin + "\n" + table + end + tail)
 PY
   cp "$csv" docs/difficulty.csv
   EMBER_EXTRA_PACKAGES=python3-matplotlib ./scripts/deps.sh
-  python3 tools/difficulty_chart.py docs/difficulty.csv docs/difficulty.png
+  # matplotlib comes from Debian, so the chart is drawn by the system python it was built for.
+  /usr/bin/python3 tools/difficulty_chart.py docs/difficulty.csv docs/difficulty.png
   echo "wrote docs/levels.md, docs/difficulty.csv, docs/difficulty.png"
 fi

@@ -129,12 +129,10 @@ void PlayerLikeBot::Decide() {
   float delay = std::max(kQuickestReaction, Gaussian(like_.reactionSeconds, like_.reactionSpread));
   if (std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_) < like_.hesitateChance) {
     delay += std::exponential_distribution<float>(1.0f / like_.hesitateSeconds)(rng_);
-    ++hesitations_;
   }
   const float misjudged = 1.0f + Gaussian(0.0f, like_.misjudgeShare);
   dragLeft_ = turn / radiansPerPixel_ * std::max(0.0f, misjudged);
   dragStart_ = frame_ + SecondsToFrames(delay);
-  ++drags_;
 }
 
 }  // namespace automation

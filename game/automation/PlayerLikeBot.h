@@ -44,10 +44,6 @@ class PlayerLikeBot : public AutoPlayer {
  public:
   PlayerLikeBot(std::uint64_t seed, PlayerLikeOptions options = {});
 
-  // Drags made and hesitations so far (for tests and the measurement).
-  int Drags() const { return drags_; }
-  int Hesitations() const { return hesitations_; }
-
  protected:
   void Steer(engine::World& world) override;
   void RunEnded() override;
@@ -75,7 +71,6 @@ class PlayerLikeBot : public AutoPlayer {
   float radiansPerPixel_ = 0.0f;
   float dragPixels_ = 0.0f;  // pixels dragged in the current drag
   float angleAtDrag_ = 0.0f; // the heading when the current drag began
-  int drags_ = 0, hesitations_ = 0;
 };
 
 }  // namespace automation
