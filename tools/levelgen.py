@@ -139,9 +139,26 @@ def lay(d, kind, a, b, route, k):
     if kind == "reach":                     # stones off the straight line, by turns on each side
         i = 0
         while s < b:
-            d.stone(s, (1.0 if i % 2 == 0 else -1.0) * (1.7 + 0.3 * (i % 3)))
+            # The first is straight ahead, to show what a stone does.
+            d.stone(s, 0.0 if i == 0 else (1.0 if i % 2 == 0 else -1.0) * (1.7 + 0.3 * (i % 3)))
             s += sp
             i += 1
+    elif kind == "sides":                   # stones two by two on each side, none on the straight line
+        i = 0
+        while s < b:
+            d.stone(s, (1.0 if (i // 2) % 2 == 0 else -1.0) * (1.5 + 0.3 * (i % 3)))
+            s += sp
+            i += 1
+    elif kind == "ahead":                   # stones on the straight line: a rest
+        while s < b:
+            d.stone(s, 0.0)
+            s += sp
+    elif kind == "spike_ahead":             # a spike on the straight line, then stones on the route
+        d.trap(s + 2, 0.0)
+        s += 9
+        while s < b:
+            d.stone(s, route(s))
+            s += sp
     elif kind == "stones":
         while s < b:
             d.stone(s, route(s))
@@ -232,16 +249,16 @@ def lay(d, kind, a, b, route, k):
 # One line per level: title, length, kinds of its segments (in order), what it teaches, and k.
 LEVELS = [
     ("Reach for it", 84, ["reach"], "stones just off the straight line: without a drag the lava runs dry", -0.08),
-    ("Left and right", 88, ["stones"], "stones swing from side to side", 0.32),
+    ("Left and right", 88, ["sides"], "stones two by two on either side: swing from side to side", 0.00),
     ("Hold the turn", 92, ["pairs"], "stones in pairs further out: hold a drag", 0.40),
     ("Fresh lava", 96, ["feeds"], "feeding pools give more than stones", 0.39),
     ("Cold pools", 100, ["cold"], "draining pools on the straight line: steer round them", 0.60),
     ("First spikes", 104, ["spikes"], "spikes beside the stones", 0.18),
     ("Stepping out", 96, ["stones", "feeds"], "a breather: stones and pools", 0.52),
     ("The sea's edge", 104, ["edges", "stones"], "stones out by the edges: overshoot and the sea takes you", -0.45),
-    ("Gates", 108, ["gates"], "a stone between two spikes", 0.43),
+    ("Gates", 108, ["spike_ahead", "gates"], "a spike on the straight line, then a stone between two spikes", 0.43),
     ("Slalom", 112, ["stones", "slalom"], "spikes on the line, stones to either side", 0.00),
-    ("Easy does it", 100, ["pairs", "stones"], "a breather after the slalom", 0.50),
+    ("Easy does it", 100, ["ahead"], "a breather after the slalom: the straight line feeds you", 0.50),
     ("Cold and sharp", 112, ["cold", "spikes"], "cold pools, then spikes", 0.57),
     ("Walls", 116, ["walls"], "walls of spikes with one way through", 0.69),
     ("Warm feet", 112, ["feeds", "edges"], "pools in the middle, stones by the sea", 0.48),

@@ -166,7 +166,7 @@ TEST(Scenario, RunningIntoAStoneGivesItsPowerAndCracksTheGround) {
 }
 
 TEST(Scenario, ASpikeCostsTwoIntervalsOfDrain) {
-  GameRun r(AtLevel(8));  // level 9: spikes down the middle
+  GameRun r(AtLevel(8));  // level 9: a spike on the straight line
   ASSERT_TRUE(r.Start());
   r.Frames(30);
   ASSERT_GT(StartLevel(r), 0);
@@ -188,7 +188,7 @@ TEST(Scenario, ASpikeCostsTwoIntervalsOfDrain) {
 }
 
 TEST(Scenario, OpeningAndClosingTheSettingsOverASpikeDoesNotHitItAgain) {
-  GameRun r(AtLevel(8));  // level 9: spikes down the middle
+  GameRun r(AtLevel(8));  // level 9: a spike on the straight line
   ASSERT_TRUE(r.Start());
   r.Frames(30);
   ASSERT_GT(StartLevel(r), 0);
@@ -279,8 +279,8 @@ TEST(Scenario, SettingsLeftOpenIntoALevelsEndDoNotBringTheLevelBack) {
     int savedLevel;
     GameState end;
   };
-  // Straight on, level 1 is won and level 2 runs out of power.
-  for (const Case c : {Case{0, GameState::Complete}, Case{1, GameState::Fail}}) {
+  // Straight on, level 11 (a rest after the slalom) is won and level 2 runs out of power.
+  for (const Case c : {Case{10, GameState::Complete}, Case{1, GameState::Fail}}) {
     SCOPED_TRACE(c.savedLevel);
     GameRun r(AtLevel(c.savedLevel));
     ASSERT_TRUE(r.Start());
@@ -348,7 +348,7 @@ TEST(Scenario, SavedValuesOutOfRangeAreSetAsideAndTheGameStartsFromTheNearestSou
 TEST(Scenario, WinningExplodesTheIslandPaysTheRewardAndQuittingKeepsTheProgress) {
   const std::filesystem::path data = TempDir("win");
   {
-    GameRun r({}, data);  // level 1: straight ahead reaches the vent with power to spare
+    GameRun r(AtLevel(10), data);  // level 11: straight ahead reaches the vent with power to spare
     ASSERT_TRUE(r.Start());
     r.Frames(30);
     ASSERT_GT(StartLevel(r), 0);
@@ -367,33 +367,33 @@ TEST(Scenario, WinningExplodesTheIslandPaysTheRewardAndQuittingKeepsTheProgress)
     EXPECT_EQ(MoneyManager::Instance().Money(), 0);
     r.Frames(45);
     r.Play("+0 tap Complete/CompleteBtn");
-    ASSERT_GT(r.Until([&] { return LevelManager::Instance().Level() == 1; }, 6 * kFps), 0);
-    EXPECT_EQ(MoneyManager::Instance().Money(), 50);
+    ASSERT_GT(r.Until([&] { return LevelManager::Instance().Level() == 11; }, 6 * kFps), 0);
+    EXPECT_EQ(MoneyManager::Instance().Money(), 550);
     // Already on disk at the end of the frame that changed them, while the game still runs: a kill
     // from here on keeps the win.
-    EXPECT_EQ(SavedInt(data, "Level"), 1);
-    EXPECT_EQ(SavedInt(data, "Money"), 50);
+    EXPECT_EQ(SavedInt(data, "Level"), 11);
+    EXPECT_EQ(SavedInt(data, "Money"), 550);
     r.Frames(2);
     EXPECT_EQ(r.State(), GameState::Ready);
-    EXPECT_EQ(LevelName(), "Level02");
+    EXPECT_EQ(LevelName(), "Level12");
     EXPECT_TRUE(overview.origin->ActiveSelf());
     EXPECT_FALSE(overview.explode->ActiveSelf());
-    EXPECT_EQ(r.Text("Play/LevelText"), "Level 2");
-    EXPECT_EQ(r.Text("Play/CoinBg/CoinAmount"), "50");
+    EXPECT_EQ(r.Text("Play/LevelText"), "Level 12");
+    EXPECT_EQ(r.Text("Play/CoinBg/CoinAmount"), "550");
     r.ExpectNoErrors();
   }
-  EXPECT_EQ(SavedInt(data, "Level"), 1);
-  EXPECT_EQ(SavedInt(data, "Money"), 50);
+  EXPECT_EQ(SavedInt(data, "Level"), 11);
+  EXPECT_EQ(SavedInt(data, "Money"), 550);
   {
     // Started again: the saved level and coins, and the first-start mark is not sent again.
     GameRun again({}, data);
     ASSERT_TRUE(again.Start());
     again.Frames(3);
     EXPECT_EQ(again.State(), GameState::Ready);
-    EXPECT_EQ(LevelName(), "Level02");
-    EXPECT_EQ(again.Text("Play/LevelText"), "Level 2");
-    EXPECT_EQ(again.Text("Play/CoinBg/CoinAmount"), "50");
-    EXPECT_EQ(MoneyManager::Instance().Money(), 50);
+    EXPECT_EQ(LevelName(), "Level12");
+    EXPECT_EQ(again.Text("Play/LevelText"), "Level 12");
+    EXPECT_EQ(again.Text("Play/CoinBg/CoinAmount"), "550");
+    EXPECT_EQ(MoneyManager::Instance().Money(), 550);
     ASSERT_GT(StartLevel(again), 0);
     again.ExpectNoErrors();
   }
