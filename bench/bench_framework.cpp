@@ -1,4 +1,5 @@
-// Framework hot paths: the frame loop's walk, one scheduler frame over many waiting routines,
+// Framework hot paths: the frame loop's walk, one scheduler frame over many waiting routines and
+// over routines whose waits fire (beside a bare C++20 resume, their floor),
 // a pool hand-out and give-back, and a state switch. Each reports heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
@@ -60,6 +61,58 @@ void BM_CoroutineFrameWaitingRoutines(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CoroutineFrameWaitingRoutines)->Arg(10000);
+
+engine::Routine FiresEveryFrame() {
+  // Under one scheduler step: each tick ends the wait, so the routine resumes and offers it again.
+  ORVEX::Coroutine::WaitForSeconds wait(0.01f);
+  for (;;) co_yield &wait;
+}
+
+void BM_CoroutineFrameFiringWaits(benchmark::State& state) {
+  engine::World world;
+  auto& cm = ORVEX::Coroutine::CoroutineManager::Instance();
+  const int n = static_cast<int>(state.range(0));
+  std::vector<std::shared_ptr<ORVEX::Coroutine::Coroutine>> started;
+  for (int i = 0; i < n; ++i) started.push_back(cm.Start(FiresEveryFrame()));
+  cm.UpdateCoroutine();
+  EMBER_COUNT_ALLOCS_BEGIN();
+  for (auto _ : state) cm.UpdateCoroutine();
+  EMBER_COUNT_ALLOCS_END(state);
+  state.counters["per_routine"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  for (auto& c : started) cm.Stop(c);
+  cm.UpdateCoroutine();
+}
+BENCHMARK(BM_CoroutineFrameFiringWaits)->Arg(10000);
+
+// The floor of both: a bare C++20 coroutine that does nothing but suspend, resumed once per frame
+// each, from a plain list of handles.
+struct BareTask {
+  struct promise_type {
+    BareTask get_return_object() { return {engine::co::coroutine_handle<promise_type>::from_promise(*this)}; }
+    engine::co::suspend_always initial_suspend() noexcept { return {}; }
+    engine::co::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() {}
+  };
+  engine::co::coroutine_handle<promise_type> handle;
+};
+
+BareTask SuspendsForever() {
+  for (;;) co_await engine::co::suspend_always{};
+}
+
+void BM_BareCoroutineResume(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<engine::co::coroutine_handle<BareTask::promise_type>> handles;
+  for (int i = 0; i < n; ++i) handles.push_back(SuspendsForever().handle);
+  for (auto _ : state)
+    for (auto h : handles) h.resume();
+  state.counters["per_routine"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  for (auto h : handles) h.destroy();
+}
+BENCHMARK(BM_BareCoroutineResume)->Arg(10000);
 
 void BM_ObjectPoolHandOutAndGiveBack(benchmark::State& state) {
   engine::World world;

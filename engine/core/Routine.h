@@ -10,10 +10,20 @@
 namespace engine {
 
 // A wait that a scheduler ticks once per frame while a routine offers it; true means it is over.
+// A scheduler that only honours waits of its own family recognises them by `Family()`, the
+// address of a tag its wait base passes in, without run-time type information.
 class Wait {
  public:
+  Wait() = default;
   virtual ~Wait() = default;
   virtual bool Tick() = 0;
+  const void* Family() const { return family_; }
+
+ protected:
+  explicit Wait(const void* family) : family_(family) {}
+
+ private:
+  const void* family_ = nullptr;
 };
 
 class Routine;

@@ -27,7 +27,7 @@ bool Coroutine::Advance() {
   if (alive) {
     const engine::YieldValue& v = _routine.Current();
     // Other engine waits are values like any other here; only our own waits hold a routine back.
-    if (v.IsWait()) wait_ = dynamic_cast<IWait*>(v.wait);
+    if (v.IsWait() && IWait::IsOurs(*v.wait)) wait_ = static_cast<IWait*>(v.wait);
   }
   return alive;
 }

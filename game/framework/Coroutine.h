@@ -25,7 +25,13 @@ struct Time {
 // A wait the scheduler ticks once per frame while a routine offers it; true means it is over.
 class IWait : public engine::Wait {
  public:
+  IWait() : engine::Wait(&kFamily) {}
   bool Tick() override = 0;
+  // Tells our waits from other engine waits (which the scheduler treats as plain values).
+  static bool IsOurs(const engine::Wait& w) { return w.Family() == &kFamily; }
+
+ private:
+  static constexpr char kFamily = 0;
 };
 
 // Counts down 0.02 s per tick and rearms itself when it fires, so one object can be offered again
