@@ -29,6 +29,26 @@ constexpr std::size_t kMaxFileBytes = 4u * 1024u * 1024u;
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
+// The file steps a save takes, each told to the trace (if any) once it succeeded, so a test can
+// check their order: write, sync, rename, folder sync.
+Preferences::FileTrace& Trace() {
+  static Preferences::FileTrace trace;
+  return trace;
+}
+void Traced(const char* step, const std::string& path) {
+  if (Trace()) Trace()(step, path);
+}
+int SyncFile(int fd, const std::string& path) {
+  const int r = ::fsync(fd);
+  if (r == 0) Traced("fsync", path);
+  return r;
+}
+int RenameFile(const std::string& from, const std::string& to) {
+  const int r = ::rename(from.c_str(), to.c_str());
+  if (r == 0) Traced("rename", from + " -> " + to);
+  return r;
+}
+
 // Reads a whole file. Returns false with `missing` set when it does not exist, or with `error`
 // describing why it could not be read.
 bool ReadWholeFile(const std::string& path, std::string& out, bool& missing, std::string& error) {
@@ -83,12 +103,13 @@ bool WriteDurable(const std::string& path, const std::string& data, std::string&
     return false;
   }
   bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  if (ok) Traced("write", path);
   if (!ok) error = "cannot write " + path + ": " + ErrnoText(errno);
   if (ok && std::fflush(f) != 0) {
     ok = false;
     error = "cannot write " + path + ": " + ErrnoText(errno);
   }
-  if (ok && ::fsync(::fileno(f)) != 0) {
+  if (ok && SyncFile(::fileno(f), path) != 0) {
     ok = false;
     error = "cannot sync " + path + ": " + ErrnoText(errno);
   }
@@ -109,7 +130,7 @@ bool SyncFolder(const std::string& dir, std::string& error) {
     return false;
   }
   bool ok = true;
-  if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
+  if (SyncFile(fd, dir) != 0 && errno != EINVAL && errno != ENOTSUP) {
     ok = false;
     error = "cannot sync folder " + dir + ": " + ErrnoText(errno);
   }
@@ -134,7 +155,7 @@ bool KeepBackup(const std::string& path, std::string& error) {
     }
     if (!WriteDurable(bakTmp, data, error)) return false;
   }
-  if (::rename(bakTmp.c_str(), bak.c_str()) != 0) {
+  if (RenameFile(bakTmp, bak) != 0) {
     error = "cannot rename " + bakTmp + ": " + ErrnoText(errno);
     ::unlink(bakTmp.c_str());
     return false;
@@ -250,6 +271,8 @@ std::string JoinKeys(const std::vector<std::string>& keys) {
 }
 
 }  // namespace
+
+void Preferences::SetFileTrace(FileTrace trace) { Trace() = std::move(trace); }
 
 Preferences& Preferences::Instance() {
   static Preferences instance;
@@ -491,7 +514,7 @@ bool Preferences::Save() {
       backupWarned_ = true;
     }
   }
-  if (ok && ::rename(tmp.c_str(), path_.c_str()) != 0) {
+  if (ok && RenameFile(tmp, path_) != 0) {
     error = "cannot rename " + tmp + ": " + ErrnoText(errno);
     ok = false;
   }

@@ -51,6 +51,11 @@ class Preferences {
   // Drops every value, the file binding and the saved hook without writing (a fresh store).
   void Reset();
 
+  // Told of each file step of a save once it succeeded ("write", "fsync", "rename" with
+  // "from -> to"), with the path; empty for none. Tests check the order of the steps with it.
+  using FileTrace = std::function<void(const std::string& step, const std::string& path)>;
+  static void SetFileTrace(FileTrace trace);
+
   static constexpr int kFormatVersion = 1;
 
  private:

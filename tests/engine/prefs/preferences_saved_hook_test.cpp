@@ -74,3 +74,34 @@ TEST_F(PreferencesSavedHookTest, ResetForTestsDropsTheHook) {
 }
 
 }  // namespace
+
+// A save is durable only in this order: the new file written and synced, renamed over the old one,
+// then the folder synced so the rename itself survives a power cut. A save without its syncs still
+// passes every kill test (the page cache keeps the data), so the order is checked here.
+TEST(PreferencesWriteOrder, WriteSyncRenameThenSyncTheFolder) {
+  Preferences& prefs = Preferences::Instance();
+  prefs.Reset();
+  TempDir dir;
+  std::vector<std::string> steps;
+  Preferences::SetFileTrace([&](const std::string& step, const std::string& path) {
+    steps.push_back(step + " " + path.substr(dir.Path().size()));
+  });
+  ASSERT_TRUE(prefs.Open(dir.Path()));
+  prefs.SetInt("Level", 1);
+  ASSERT_TRUE(prefs.Save());
+  const std::vector<std::string> first = {"write /prefs.json.tmp", "fsync /prefs.json.tmp",
+                                          "rename /prefs.json.tmp -> " + dir.Path() + "/prefs.json", "fsync "};
+  EXPECT_EQ(steps, first);
+  // The next save first keeps the sound file as the backup (a hard link, renamed into place).
+  steps.clear();
+  prefs.SetInt("Level", 2);
+  ASSERT_TRUE(prefs.Save());
+  ASSERT_EQ(steps.size(), 5u);
+  EXPECT_EQ(steps[0], "write /prefs.json.tmp");
+  EXPECT_EQ(steps[1], "fsync /prefs.json.tmp");
+  EXPECT_EQ(steps[2], "rename /prefs.json.bak.tmp -> " + dir.Path() + "/prefs.json.bak");
+  EXPECT_EQ(steps[3], "rename /prefs.json.tmp -> " + dir.Path() + "/prefs.json");
+  EXPECT_EQ(steps[4], "fsync ");
+  Preferences::SetFileTrace(nullptr);
+  prefs.Reset();
+}
