@@ -11,6 +11,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { LEVEL_FRAMES } from './limits.mjs';
 import { decodePng } from './png.mjs';
 import { startServer } from './serve.mjs';
 
@@ -156,6 +157,15 @@ async function checkSettingsByTouch(page, finger) {
         `music switch ${gone ? 'still shown' : 'hidden'}, state ${before.gameState} -> ${s.gameState}`);
 }
 
+// Hides or shows the tab as the browser would tell the page.
+function setHiddenOn(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 function gzipSizes() {
   const files = ['index.html', 'emberline.js', 'emberline.wasm', 'emberline.data'];
   const sizes = {};
@@ -233,6 +243,10 @@ async function main() {
         `storage read ${times.storageRead.toFixed(0)}, first frame ${times.firstFrame.toFixed(0)} ` +
         `(session start ${s.sessionStartMs.toFixed(0)}, ` +
         `first frame step ${s.firstStepMs.toFixed(0)})`);
+    const rate = await page.evaluate(() => ({ f: window.emberline.frames(), t: performance.now() }));
+    const rate2 = await waitFor(page, 'thirty more frames', (f) => window.emberline.frames() >= f + 30 &&
+                                { f: window.emberline.frames(), t: performance.now() }, rate.f);
+    console.log(`frames per second: ${((1000 * (rate2.f - rate.f)) / (rate2.t - rate.t)).toFixed(1)}`);
     check('the saved data was read from the browser storage', (await page.evaluate(() => window.emberline.storage())) === 'ok');
     check('the canvas has the device pixels of the screen', s.width === VIEW.width * VIEW.dpr && s.height === VIEW.height * VIEW.dpr,
           `${s.width}x${s.height}`);
@@ -257,11 +271,7 @@ async function main() {
     check('the sound starts with the first touch', audio.length > 0 && audio.every((a) => a === 'running'), audio.join(','));
 
     // ---- a hidden tab stops the game and its sound at once -------------------------------------
-    const setHidden = (hidden) => page.evaluate((h) => {
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, hidden);
+    const setHidden = (hidden) => setHiddenOn(page, hidden);
     const before = (await state(page)).gameState;
     await setHidden(true);
     s = await state(page);
@@ -311,10 +321,18 @@ async function main() {
           `${playing.distinct} colours`);
 
     // ---- the bot wins a level; the progress is in the browser's storage ------------------------
+    // A smaller screen for the bot's run: the level is the same and a software renderer draws it
+    // several times faster. The run is bounded by frames, not by the machine's speed.
+    await page.setViewportSize({ width: VIEW.width / 2, height: VIEW.height / 2 });
+    const runStart = Date.now();
     await page.goto(url + '?autoplay&levels=1');
-    await waitFor(page, 'the bot to win a level',
-                  () => { const st = window.emberline.state(); return st && st.level >= 1 && st.money > 0; },
-                  undefined, 150000);
+    const run = await waitFor(page, 'the bot to win a level or run out of frames', (most) => {
+      const st = window.emberline.state();
+      return st && ((st.level >= 1 && st.money > 0) || st.frame > most) && st;
+    }, LEVEL_FRAMES, 900000);
+    console.log(`the bot's level 1: ${((Date.now() - runStart) / 1000).toFixed(1)} s, ${run.frame} frames ` +
+                `(at ${VIEW.width / 2}x${VIEW.height / 2})`);
+    await page.setViewportSize({ width: VIEW.width, height: VIEW.height });
     await page.waitForTimeout(300);
     await page.evaluate(() => window.emberline.persisted());
     const won = await page.evaluate(() => window.emberline.prefs());
@@ -350,6 +368,75 @@ async function main() {
     check('the heads-up display moves below the notch', look.hudTop >= 0 &&
           Math.abs(notched.hudTop - (look.hudTop + inset.top)) <= 6,
           `gear top ${look.hudTop} without, ${notched.hudTop} with a ${inset.top} px notch`);
+
+    // ---- another address of the game in the same tab, and back ---------------------------------
+    await page.goto(url + '?seed=2');
+    s = await waitFor(page, 'the game at another address',
+                      () => window.emberline && window.emberline.frames() >= 10 && window.emberline.state(), undefined, 30000)
+      .catch(() => null);
+    check('another address of the game in the same tab starts the game', s && s.level === level, s ? `level ${s.level}` : 'no frames');
+    await page.goBack();
+    const back = await page.evaluate(() => (window.emberline ? window.emberline.frames() : 0));
+    s = await waitFor(page, 'the game after going back',
+                      (f) => window.emberline && window.emberline.frames() >= f + 10 && window.emberline.state(), back, 30000)
+      .catch(() => null);
+    check('going back starts the game again', s && s.level === level, s ? `level ${s.level}` : 'no frames');
+    await page.close();
+
+    // ---- a read of the saved data that never ends is said, with a retry ------------------------
+    // (as when another page of the game holds the database). The first visit's read waits
+    // forever; the retry loads the page again, whose read works.
+    page = await context.newPage();
+    watch(page);
+    await page.addInitScript(() => {
+      if (sessionStorage.getItem('emberline-test-stuck')) return;
+      sessionStorage.setItem('emberline-test-stuck', '1');
+      indexedDB.open = () => ({});  // a request that never answers
+    });
+    await page.goto(url);
+    const stuck = await waitFor(page, 'the message about the slow storage', () => {
+      const n = document.getElementById('notice');
+      return n && !n.hidden && { text: n.innerText, storage: window.emberline.storage(), frames: window.emberline.frames() };
+    }, undefined, 30000).catch(() => null);
+    check('a read of the saved data that does not end is told to the player, the game waits',
+          stuck && /saved progress/.test(stuck.text) && stuck.storage === 'loading' && stuck.frames === 0,
+          stuck ? stuck.text.replace(/\s+/g, ' ').replace(/^ *EMBERLINE */, '').slice(0, 90) : 'no message');
+    if (stuck) {
+      const button = await page.evaluate(() => {
+        const r = document.querySelector('#notice button').getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+      });
+      const navigated = page.waitForEvent('load');
+      await new Finger(await context.newCDPSession(page)).tap(button.x, button.y);
+      await navigated;
+      s = await waitFor(page, 'the game after trying again',
+                        () => window.emberline && window.emberline.frames() >= 5 && window.emberline.state(), undefined, 30000)
+        .catch(() => null);
+      check('trying again starts the game with the saved progress', s && s.level === level && s.money === money,
+            s ? `level ${s.level}, coins ${s.money}` : 'no frames');
+    }
+    await page.close();
+
+    // ---- sound that never answers holds nothing up ---------------------------------------------
+    // Without a sound device an audio context's resume() may never settle, and leaving the page
+    // rejects what is pending: the game plays on and the page reports no error.
+    page = await context.newPage();
+    watch(page);
+    await page.addInitScript(() => {
+      AudioContext.prototype.resume = () => new Promise(() => {});
+      AudioContext.prototype.suspend = () => Promise.reject(new DOMException('Navigated away from page', 'InvalidStateError'));
+    });
+    await page.goto(url);
+    await waitFor(page, 'the page with silent sound', () => window.emberline && window.emberline.frames() >= 5);
+    await new Finger(await context.newCDPSession(page)).tap(cx, cy);
+    s = await waitFor(page, 'the level to start without sound',
+                      (playing) => { const st = window.emberline.state(); return st.gameState === playing && st; },
+                      GameState.Playing, 20000).catch(() => null);
+    await setHiddenOn(page, true);
+    await setHiddenOn(page, false);
+    const silentErrors = await page.evaluate(() => window.emberline.errors());
+    check('sound that never answers holds nothing up and raises no error', s && silentErrors.length === 0,
+          s ? silentErrors.join(' | ') : 'the level did not start');
     await page.close();
 
     // ---- a storage that cannot be read is never written over -----------------------------------
@@ -393,6 +480,22 @@ async function main() {
 
     // ---- nothing went wrong on the way ---------------------------------------------------------
     check('no errors on the pages', pageErrors.length === 0, pageErrors.slice(0, 3).join(' | '));
+
+    // ---- a browser without WebGL 2 says so on the page -----------------------------------------
+    const plain = await chromium.launch({ executablePath: findChromium(), headless: true, chromiumSandbox: !asRoot,
+                                          args: ['--headless', '--disable-gpu', '--disable-webgl', '--no-first-run'] });
+    try {
+      const p = await plain.newPage();
+      await p.goto(url);
+      const notice = await waitFor(p, 'the message without WebGL 2', () => {
+        const n = document.getElementById('notice');
+        return n && !n.hidden && n.innerText;
+      }, undefined, 30000).catch(() => null);
+      check('a browser without WebGL 2 shows the message on the page', notice && /WebGL 2/.test(notice),
+            notice ? notice.replace(/\s+/g, ' ').replace(/^ *EMBERLINE */, '').slice(0, 100) : 'no message');
+    } finally {
+      await plain.close();
+    }
     console.log(`screenshots in ${shots}`);
   } finally {
     await context.close().catch(() => {});

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The browser step of ./test.sh: installs what the browser build and its test need when missing
-# (Debian's emscripten and chromium, node and npm, the test's npm packages from the lock file),
-# builds web/dist with web/build.sh and runs the browser test in headless chromium.
+# The browser step of ./test.sh: installs what the browser build and its tests need when missing
+# (Debian's emscripten, chromium, firefox-esr, webkit2gtk-driver with its MiniBrowser, xvfb, node
+# and npm, the test's npm packages from the lock file), builds web/dist with web/build.sh, runs
+# the browser test in headless chromium, then the engine checks in WebKitGTK and Firefox.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
-extra="emscripten chromium"
+extra="emscripten chromium firefox-esr webkit2gtk-driver xvfb"
 # node and npm may come from elsewhere than Debian's packages (whose npm conflicts with some
 # node builds); only what is missing is asked for.
 command -v node >/dev/null || extra="$extra nodejs"
@@ -19,4 +20,7 @@ if [ ! -d node_modules/playwright-core ] || [ package-lock.json -nt node_modules
 fi
 
 "$root/web/build.sh"
-node "$root/tests/web/run-test.mjs" "$root/web/dist"
+status=0
+node "$root/tests/web/run-test.mjs" "$root/web/dist" || status=1
+node "$root/tests/web/engines.mjs" "$root/web/dist" webkit firefox || status=1
+exit $status

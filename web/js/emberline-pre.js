@@ -11,6 +11,15 @@ var EmberWeb = {
   syncs: 0,
   syncErrors: 0,
   syncWaiters: [],
+  // In the browser's back/forward cache (a persisted pagehide until its pageshow) the page is
+  // frozen: a storage transaction it started then stays open and blocks the next page of the
+  // game from reading the same database. So nothing is copied while frozen; a copy asked for
+  // then runs on the pageshow.
+  frozen: false,
+  persistOnShow: false,
+  // How long the start waits on the saved data before the player is told (the read goes on).
+  storageWaitMs: 5000,
+  storageTimer: 0,
   frames: 0,
   firstFrameMs: -1,
   // Milestones of the start, in ms since the navigation began.
@@ -43,7 +52,20 @@ var EmberWeb = {
       EmberWeb.firstFrameMs = performance.now();
       var loading = document.getElementById('loading');
       if (loading) loading.remove();
+      EmberWeb.notice(null);
     }
+  },
+
+  // ---- what the player is told (the page's notice, see index.html) ----
+  notice: function (what, todo, retry) {
+    if (typeof window.emberlineNotice === 'function') window.emberlineNotice(what, todo, retry);
+  },
+  // No WebGL 2 context: said on the page, with what the player can do, instead of a loading
+  // screen that never ends.
+  cannotDraw: function () {
+    EmberWeb.notice('This browser cannot draw the game: WebGL 2 is switched off or not available here.',
+                    'Turn on hardware acceleration in the browser\'s settings, update the browser, ' +
+                    'or open the game in another browser.');
   },
 
   // ---- vibration ----
@@ -66,6 +88,7 @@ var EmberWeb = {
     if (!Base || Base.emberTracked) return;
     var Tracked = function () {
       var ctx = new (Function.prototype.bind.apply(Base, [null].concat(Array.prototype.slice.call(arguments))))();
+      EmberWeb.quietPromises(ctx);
       EmberWeb.audioContexts.push(ctx);
       if (EmberWeb.gesture && !EmberWeb.hidden) ctx.resume();
       return ctx;
@@ -74,6 +97,21 @@ var EmberWeb = {
     Tracked.emberTracked = true;
     window.AudioContext = Tracked;
     if (window.webkitAudioContext) window.webkitAudioContext = Tracked;
+  },
+  // Nothing waits on an audio context: without a sound device its resume() may never settle,
+  // and leaving the page rejects the pending ones ("Navigated away from page"). Every caller
+  // (ours, the sound library's, the runtime's resume on the first touch) gets a promise that
+  // already has a handler, so neither is an error on the page.
+  quietPromises: function (ctx) {
+    ['resume', 'suspend', 'close'].forEach(function (name) {
+      var original = ctx[name];
+      if (typeof original !== 'function') return;
+      ctx[name] = function () {
+        var p = original.apply(ctx, arguments);
+        if (p && typeof p.catch === 'function') p.catch(function () {});
+        return p;
+      };
+    });
   },
   setAudioRunning: function (running) {
     EmberWeb.audioContexts.forEach(function (ctx) {
@@ -99,11 +137,22 @@ var EmberWeb = {
     EmberWeb.askPersistentStorage();
     var done = function (err) {
       if (EmberWeb.storage !== 'loading') return;
+      clearTimeout(EmberWeb.storageTimer);
+      EmberWeb.notice(null);
       EmberWeb.times.storageRead = performance.now();
       EmberWeb.storage = err ? 'failed' : 'ok';
       if (err) console.warn('emberline: reading the saved data failed:', err);
       Module['_ember_web_storage_read'](err ? 0 : 1);
     };
+    // A read that waits on another page holding the database (a frozen page of the game in the
+    // back/forward cache, another tab in the middle of a save) is said, never a silent hang. The
+    // game still starts only once the read is over, so nothing is written over the progress.
+    EmberWeb.storageTimer = setTimeout(function () {
+      if (EmberWeb.storage !== 'loading') return;
+      EmberWeb.storageSlow = true;
+      EmberWeb.notice('Your saved progress is taking a long time to load.',
+                      'Another tab or window with the game may be holding it: close it, then try again.');
+    }, EmberWeb.storageWaitMs);
     try {
       FS.mkdirTree(dir);
       FS.mount(IDBFS, {}, dir);
@@ -116,6 +165,10 @@ var EmberWeb = {
   // after it, so the last state always lands.
   persist: function () {
     if (EmberWeb.storage !== 'ok') return;
+    if (EmberWeb.frozen) {
+      EmberWeb.persistOnShow = true;
+      return;
+    }
     if (EmberWeb.syncing) {
       EmberWeb.syncAgain = true;
       return;
@@ -263,9 +316,24 @@ var EmberWeb = {
       if (k >= 0) Module['_ember_web_key'](k, 0);
     });
     document.addEventListener('visibilitychange', function () { EmberWeb.setHidden(document.hidden); });
-    // Leaving the page (closing, navigating, a phone discarding the tab) saves like hiding.
-    window.addEventListener('pagehide', function () { EmberWeb.setHidden(true); });
-    window.addEventListener('pageshow', function () { EmberWeb.setHidden(document.hidden); });
+    // Leaving the page stops the game like hiding it. The save happens on the visibilitychange
+    // to hidden that comes first where the page may be frozen; a page kept in the back/forward
+    // cache (persisted) starts no storage work at all, one being unloaded saves as it goes.
+    window.addEventListener('pagehide', function (e) {
+      if (e.persisted) EmberWeb.frozen = true;
+      EmberWeb.setHidden(true);
+    });
+    window.addEventListener('pageshow', function (e) {
+      if (e.persisted) {
+        EmberWeb.frozen = false;
+        EmberWeb.pageshows = (EmberWeb.pageshows || 0) + 1;
+        if (EmberWeb.persistOnShow) {
+          EmberWeb.persistOnShow = false;
+          EmberWeb.persist();
+        }
+      }
+      EmberWeb.setHidden(document.hidden);
+    });
     window.addEventListener('resize', EmberWeb.safeArea);
     window.addEventListener('orientationchange', EmberWeb.safeArea);
     EmberWeb.safeArea();
@@ -274,6 +342,14 @@ var EmberWeb = {
 };
 
 EmberWeb.trackAudio();
+// Failures of the page's scripts are kept with the game's errors, so they are seen on a page
+// that comes back from the back/forward cache too.
+window.addEventListener('error', function (e) {
+  if (EmberWeb.errors.length < 100) EmberWeb.errors.push('page: ' + e.message);
+});
+window.addEventListener('unhandledrejection', function (e) {
+  if (EmberWeb.errors.length < 100) EmberWeb.errors.push('page: unhandled rejection: ' + (e.reason && e.reason.message || e.reason));
+});
 
 window.emberline = {
   state: function () {
@@ -296,6 +372,8 @@ window.emberline = {
   warnings: function () { return EmberWeb.warnings.slice(); },
   safeArea: function () { return EmberWeb.insets || null; },
   hidden: function () { return EmberWeb.hidden; },
+  // Times the page came back from the back/forward cache.
+  pageshows: function () { return EmberWeb.pageshows || 0; },
   audioStates: function () { return EmberWeb.audioContexts.map(function (c) { return c.state; }); },
   syncs: function () { return EmberWeb.syncs; },
   exceptionsWork: function () { return EmberWeb.ready ? Module['_ember_web_exceptions_work']() === 1 : null; },

@@ -24,6 +24,10 @@ EM_JS(void, ember_js_vibrate, (int ms), { EmberWeb.vibrate(ms); });
 EM_JS(void, ember_js_open_storage, (const char* dir), { EmberWeb.openStorage(UTF8ToString(dir)); });
 EM_JS(void, ember_js_persist, (), { EmberWeb.persist(); });
 EM_JS(void, ember_js_frame_drawn, (), { EmberWeb.frameDrawn(); });
+EM_JS(void, ember_js_cannot_draw, (), { EmberWeb.cannotDraw(); });
+// A browser with WebGL switched off may not even define the API's classes, and the runtime's
+// context creation then throws instead of failing.
+EM_JS(int, ember_js_has_webgl2, (), { return typeof WebGL2RenderingContext !== 'undefined' ? 1 : 0; });
 EM_JS(void, ember_js_console, (int level, const char* text), { EmberWeb.log(level, UTF8ToString(text)); });
 // clang-format on
 
@@ -72,14 +76,16 @@ bool WebPlatform::Init(bool antialias) {
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   attrs.failIfMajorPerformanceCaveat = EM_FALSE;
   attrs.enableExtensionsByDefault = EM_TRUE;
-  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context("#canvas", &attrs);
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = ember_js_has_webgl2() ? emscripten_webgl_create_context("#canvas", &attrs) : 0;
   if (ctx <= 0) {
     Log::Error("web: this browser cannot draw the game (no WebGL 2 context, code " + std::to_string(ctx) + ")");
+    ember_js_cannot_draw();
     return false;
   }
   if (emscripten_webgl_make_context_current(ctx) != EMSCRIPTEN_RESULT_SUCCESS) {
     Log::Error("web: cannot make the WebGL 2 context current");
     emscripten_webgl_destroy_context(ctx);
+    ember_js_cannot_draw();
     return false;
   }
   context_ = static_cast<int>(ctx);

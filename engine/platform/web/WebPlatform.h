@@ -15,7 +15,8 @@ class WebPlatform {
   static WebPlatform& Instance();
 
   // Creates the WebGL 2 context on the page's canvas (#canvas), makes it current and installs
-  // the page listeners. Logs why and returns false when the browser has no WebGL 2.
+  // the page listeners. When the browser has no WebGL 2 it logs why, tells the player on the
+  // page and returns false.
   bool Init(bool antialias);
   bool Initialized() const { return context_ != 0; }
 
