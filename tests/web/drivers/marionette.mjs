@@ -72,8 +72,10 @@ export async function startFirefox({ display, width, height, prefs = {} }) {
                    Object.entries({ ...PREFS, ...prefs }).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(''));
   const firefox = spawn('firefox-esr', ['--marionette', '--no-remote', '--profile', profile, 'about:blank'], {
     env: { ...process.env, DISPLAY: display, MOZ_CRASHREPORTER_DISABLE: '1' },
-    stdio: ['ignore', 'ignore', 'ignore'],
+    stdio: ['ignore', 'ignore', 'pipe'],
   });
+  let log = '';
+  firefox.stderr.on('data', (d) => { log = (log + d).slice(-1500); });
   const exited = new Promise((resolve) => firefox.once('exit', resolve));
   const stop = async () => {
     firefox.kill();
@@ -82,11 +84,14 @@ export async function startFirefox({ display, width, height, prefs = {} }) {
   };
   let conn;
   try {
-    const port = await retry('Firefox Marionette port', 600, () => {
+    // A first start with a new profile may take a while on a busy machine; an exit ends the wait.
+    const port = await retry('Firefox Marionette port', 1800, () => {
+      if (firefox.exitCode !== null || firefox.signalCode !== null) return -1;
       const text = fs.readFileSync(path.join(profile, 'MarionetteActivePort'), 'utf8').trim();
       if (!text) throw new Error('no port yet');
       return Number(text);
     });
+    if (port < 0) throw new Error(`Firefox ended at start (${firefox.exitCode ?? firefox.signalCode})`);
     const socket = await retry('Firefox Marionette', 100, () => new Promise((resolve, reject) => {
       const sock = net.connect(port, '127.0.0.1', () => resolve(sock));
       sock.once('error', reject);
@@ -95,7 +100,7 @@ export async function startFirefox({ display, width, height, prefs = {} }) {
     await conn.hello;
   } catch (e) {
     await stop();
-    throw e;
+    throw new Error(`${e.message}; Firefox said: ${log.trim() || 'nothing'}`);
   }
   const session = await conn.send('WebDriver:NewSession', { capabilities: { alwaysMatch: { timeouts: { script: 60000 } } } });
   await conn.send('WebDriver:SetWindowRect', { width, height }).catch(() => {});
