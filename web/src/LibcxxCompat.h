@@ -2,7 +2,8 @@
 // floating-point std::from_chars / std::to_chars yet. Parsing falls back to strtof/strtod with
 // from_chars' rules (no leading space or '+', no "0x" prefix, the longest number wins, range
 // errors); printing finds the fewest digits that read back exactly and picks the shorter of the
-// fixed and exponent forms, as the plain to_chars overload does.
+// fixed and exponent forms, as the plain to_chars overload does, or the form a chars_format asks
+// for (fixed or scientific).
 #pragma once
 #ifdef __cplusplus
 #include <cerrno>
@@ -60,9 +61,15 @@ inline from_chars_result ParseFloating(const char* first, const char* last, T& v
   return r;
 }
 
+// Shortest: the plain overload (fewest characters, fixed on a tie); the others print the shortest
+// digits that read back exactly in printf's %f or %e form, or for General in the form %g picks
+// at its default precision (fixed for exponents from -4 to 5).
+enum class Form { Shortest, Fixed, Scientific, General };
+
 template <typename T>
-inline to_chars_result PrintShortest(char* first, char* last, T value) {
-  char out[64];
+inline to_chars_result PrintShortest(char* first, char* last, T value, Form form = Form::Shortest) {
+  // Room for the longest fixed form (a double's 309 whole digits).
+  char out[420];
   std::size_t len = 0;
   auto put = [&](char c) { out[len++] = c; };
   if (std::signbit(value)) put('-');
@@ -72,7 +79,7 @@ inline to_chars_result PrintShortest(char* first, char* last, T value) {
   } else if (std::isinf(value)) {
     for (const char* c = "inf"; *c; ++c) put(*c);
   } else if (mag == 0) {
-    put('0');
+    for (const char* c = form == Form::Scientific ? "0e+00" : "0"; *c; ++c) put(*c);
   } else {
     // Fewest significant digits that read back as the same value.
     constexpr int kMaxPrecision = sizeof(T) == sizeof(float) ? 8 : 16;
@@ -117,18 +124,30 @@ inline to_chars_result PrintShortest(char* first, char* last, T value) {
       for (int i = 0; i < -exp10 - 1 && nf < 380; ++i) f[nf++] = '0';
       for (int i = 0; i < nd; ++i) f[nf++] = digits[i];
     }
-    if (nf <= ne && exp10 >= nd) {
+    const bool fixed = form == Form::Fixed || (form == Form::Shortest && nf <= ne) ||
+                       (form == Form::General && exp10 < 6 && exp10 >= -4);
+    if (fixed && exp10 >= nd) {
       // A whole number printed in full: its digits are the exact value rather than the short
       // digits padded with zeros (same length, nearer the value).
       nf = std::snprintf(f, sizeof f, "%.0f", static_cast<double>(mag));
     }
-    const char* pick = nf <= ne ? f : e;
-    const int n = nf <= ne ? nf : ne;
+    const char* pick = fixed ? f : e;
+    const int n = fixed ? nf : ne;
     for (int i = 0; i < n; ++i) put(pick[i]);
   }
   if (static_cast<std::size_t>(last - first) < len) return {last, errc::value_too_large};
   std::memcpy(first, out, len);
   return {first + len, errc()};
+}
+
+template <typename T>
+inline to_chars_result PrintInFormat(char* first, char* last, T value, chars_format format) {
+  switch (format) {
+    case chars_format::fixed: return PrintShortest(first, last, value, Form::Fixed);
+    case chars_format::scientific: return PrintShortest(first, last, value, Form::Scientific);
+    case chars_format::general: return PrintShortest(first, last, value, Form::General);
+    default: return {first, errc::invalid_argument};  // hexadecimal output is not offered
+  }
 }
 }  // namespace ember_compat
 
@@ -146,6 +165,12 @@ inline to_chars_result to_chars(char* first, char* last, float value) {
 }
 inline to_chars_result to_chars(char* first, char* last, double value) {
   return ember_compat::PrintShortest(first, last, value);
+}
+inline to_chars_result to_chars(char* first, char* last, float value, chars_format format) {
+  return ember_compat::PrintInFormat(first, last, value, format);
+}
+inline to_chars_result to_chars(char* first, char* last, double value, chars_format format) {
+  return ember_compat::PrintInFormat(first, last, value, format);
 }
 #endif
 }  // namespace std
