@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version of the game into web/dist/ (index.html, emberline.js, emberline.wasm,
-# emberline.data), ready for any static file server. Uses Debian's emscripten package; the build
+# emberline.data, the manifest, icons and the offline worker sw.js), ready for any static file
+# server. Uses Debian's emscripten package; the build
 # folder is build/web. Prints the size of each file, plain and after gzip -9.
 #   web/build.sh [--debug]      --debug: unoptimised, with assertions (much larger)
 set -euo pipefail
@@ -113,20 +114,23 @@ cmake --build "$build" -j "$jobs" --target emberline
 
 rm -rf "$dist"
 mkdir -p "$dist"
-cp "$root/web/shell/index.html" "$dist/index.html"
+cp "$root/web/shell/index.html" "$root/web/shell/manifest.webmanifest" "$dist/"
+cp -r "$root/web/icons" "$dist/icons"
 for f in emberline.js emberline.wasm emberline.data; do
   cp "$build/app/$f" "$dist/$f"
 done
+# One release: its name in the page and the offline worker with the list of its files.
+node "$root/web/tools/make_release.mjs" "$dist"
 
 total=0
 totalGz=0
-printf '%-16s %10s %10s\n' file bytes gzip-9
-for f in index.html emberline.js emberline.wasm emberline.data; do
+printf '%-30s %10s %10s\n' file bytes gzip-9
+while IFS= read -r f; do
   bytes=$(wc -c <"$dist/$f")
   gz=$(gzip -9 -c "$dist/$f" | wc -c)
   total=$((total + bytes))
   totalGz=$((totalGz + gz))
-  printf '%-16s %10d %10d\n' "$f" "$bytes" "$gz"
-done
-printf '%-16s %10d %10d\n' total "$total" "$totalGz"
+  printf '%-30s %10d %10d\n' "$f" "$bytes" "$gz"
+done < <(cd "$dist" && find . -type f | sed 's|^\./||' | sort)
+printf '%-30s %10d %10d\n' total "$total" "$totalGz"
 echo "web/dist is ready: serve it with any static file server, e.g. node tests/web/serve.mjs web/dist"

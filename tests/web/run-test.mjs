@@ -1,6 +1,7 @@
 // The browser build on a phone-sized touch screen in headless chromium: the page starts and
-// draws the game, a tap starts the level and a drag steers with the right coordinates, a hidden
-// tab stops the game and its sound, the bot wins a level whose progress survives a reload, a
+// draws the game, can be installed, a tap starts the level and a drag steers with the right
+// coordinates, the screen stays on while playing, a hidden tab stops the game and its sound, the
+// bot wins a level whose progress survives a reload, an offline reload and a new release, a
 // storage that cannot be read is never written over, and the download fits its size budget.
 // Prints one line per check, the start-up times and sizes, and "N passed, N failed".
 //   node tests/web/run-test.mjs [dist folder=web/dist]
@@ -13,6 +14,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { LEVEL_FRAMES } from './limits.mjs';
 import { decodePng } from './png.mjs';
+import { otherRelease, releaseOf, servedCopy } from './releases.mjs';
 import { startServer } from './serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -157,6 +159,27 @@ async function checkSettingsByTouch(page, finger) {
         `music switch ${gone ? 'still shown' : 'hidden'}, state ${before.gameState} -> ${s.gameState}`);
 }
 
+// Chromium's own check that the page can be put on the home screen, and the manifest's look.
+async function checkInstallable(page, cdp) {
+  const { installabilityErrors: errors } = await cdp.send('Page.getInstallabilityErrors');
+  check('the game can be installed (no installability errors)', errors.length === 0,
+        errors.map((e) => e.errorId).join(', '));
+  const m = await page.evaluate(async () => {
+    const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
+    const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
+    return {
+      manifest,
+      page: getComputedStyle(document.body).backgroundColor,
+      theme: document.querySelector('meta[name="theme-color"]').content,
+      background: rgb(manifest.background_color),
+    };
+  });
+  check('the manifest: standalone, portrait, the loading screen\'s colours',
+        m.manifest.display === 'standalone' && m.manifest.orientation === 'portrait' &&
+        m.background === m.page && m.manifest.theme_color === m.theme,
+        `${m.manifest.display}, ${m.manifest.orientation}, background ${m.background} on a ${m.page} page`);
+}
+
 // Hides or shows the tab as the browser would tell the page.
 function setHiddenOn(page, hidden) {
   return page.evaluate((h) => {
@@ -166,8 +189,9 @@ function setHiddenOn(page, hidden) {
   }, hidden);
 }
 
+// Every file of the release (what the offline copy downloads too), after gzip -9.
 function gzipSizes() {
-  const files = ['index.html', 'emberline.js', 'emberline.wasm', 'emberline.data'];
+  const files = fs.readdirSync(dist, { recursive: true }).filter((f) => fs.statSync(path.join(dist, f)).isFile()).sort();
   const sizes = {};
   let total = 0;
   for (const f of files) {
@@ -186,7 +210,9 @@ async function main() {
   for (const [f, s] of Object.entries(sizes)) console.log(`size ${f}: ${s.bytes} bytes, ${s.gzip} after gzip -9`);
   check('the whole download is under 1 MB after gzip', total < SIZE_BUDGET, `${total} bytes`);
 
-  const { server, url } = await startServer(dist, 0);
+  // Served from a copy, so a test can put another release in its place as a host is updated.
+  const served = servedCopy(dist);
+  const { server, url } = await startServer(served.folder, 0);
   const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'emberline-chromium-'));
   const asRoot = process.getuid?.() === 0;
   const context = await chromium.launchPersistentContext(userData, {
@@ -259,6 +285,7 @@ async function main() {
           `${look.distinct} colours, top ${(100 * look.topShare).toFixed(1)}%, ${look.warm} warm pixels`);
 
     const cdp = await context.newCDPSession(page);
+    await checkInstallable(page, cdp);
     const finger = new Finger(cdp);
     const cx = VIEW.width / 2, cy = VIEW.height * 0.7;
     await checkSettingsByTouch(page, finger);
@@ -267,6 +294,9 @@ async function main() {
                       (playing) => { const st = window.emberline.state(); return st.gameState === playing && st; },
                       GameState.Playing, 10000).catch(async () => state(page));
     check('a tap starts the level', s.gameState === GameState.Playing, `state ${s.gameState}`);
+    const awake = await waitFor(page, 'the screen kept on', () => window.emberline.wakeLock() !== 'asking' && window.emberline.wakeLock())
+      .catch(() => 'asking');
+    check('the screen is kept on while playing', awake === 'held', awake);
     const audio = await page.evaluate(() => window.emberline.audioStates());
     check('the sound starts with the first touch', audio.length > 0 && audio.every((a) => a === 'running'), audio.join(','));
 
@@ -284,6 +314,8 @@ async function main() {
     check('a hidden tab pauses the sound at once', s.hidden && s.audioPaused && hiddenAudio.every((a) => a !== 'running'),
           `paused ${s.audioPaused}, audio ${hiddenAudio.join(',')}`);
     check('a hidden tab stops the game', f1 === f0, `frames ${f0} -> ${f1}`);
+    const asleep = await page.evaluate(() => window.emberline.wakeLock());
+    check('the paused game lets the screen dim', asleep === 'released', asleep);
     await setHidden(false);
     await page.waitForTimeout(300);
     s = await state(page);
@@ -381,6 +413,53 @@ async function main() {
                       (f) => window.emberline && window.emberline.frames() >= f + 10 && window.emberline.state(), back, 30000)
       .catch(() => null);
     check('going back starts the game again', s && s.level === level, s ? `level ${s.level}` : 'no frames');
+
+    // ---- offline ---------------------------------------------------------------------------
+    const releaseA = releaseOf(dist);
+    const worker = await waitFor(page, 'the offline copy', async () => {
+      const r = await navigator.serviceWorker.ready;
+      return r.active && navigator.serviceWorker.controller && (await caches.keys());
+    }, undefined, 60000).catch(() => null);
+    check('the offline copy is kept under the name of the release', worker && worker.length === 1 &&
+          worker[0] === `emberline-${releaseA}`, worker ? worker.join(', ') : 'no worker controls the page');
+    await context.setOffline(true);
+    await page.reload();
+    s = await waitFor(page, 'the game offline', () => window.emberline && window.emberline.frames() >= 5 && window.emberline.state(),
+                      undefined, 30000).catch(() => null);
+    check('offline, a reload starts the game with its saved progress', s && s.level === level && s.money === money,
+          s ? `level ${s.level}, coins ${s.money}` : 'no frames');
+    await context.setOffline(false);
+
+    // ---- a new release --------------------------------------------------------------------------
+    // The host gets a new release while the game runs: it is fetched in the background, a reload
+    // still starts the old one whole, and the next start runs the new one whole.
+    const releaseB = releaseOf(served.deploy(otherRelease(dist, 'B')));
+    const whichRelease = () => page.evaluate(() => ({
+      page: document.querySelector('meta[name="emberline-release"]').content,
+      script: window.emberlineTestBuild || 'A',
+    }));
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    const waiting = await waitFor(page, 'the new release fetched', async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return r.waiting && r.waiting.state === 'installed';
+    }, undefined, 60000).catch(() => false);
+    await page.reload();
+    await waitFor(page, 'the game after the new release came', () => window.emberline && window.emberline.frames() >= 5);
+    let running = await whichRelease();
+    check('a new release waits in the background: a reload still starts the old one, whole',
+          waiting && running.page === releaseA && running.script === 'A', `page ${running.page}, script ${running.script}`);
+    await page.close();
+    page = await context.newPage();
+    watch(page);
+    await page.goto(url);
+    s = await waitFor(page, 'the game of the new release', () => window.emberline && window.emberline.frames() >= 5 && window.emberline.state(),
+                      undefined, 30000).catch(() => null);
+    running = await whichRelease();
+    const cachesNow = await page.evaluate(() => caches.keys());
+    check('the next start runs the new release, whole, with the saved progress',
+          s && running.page === releaseB && running.script === 'B' && s.level === level && s.money === money,
+          `page ${running.page}, script ${running.script}, level ${s?.level}, coins ${s?.money}`);
+    check('the old release is no longer kept', cachesNow.length === 1 && cachesNow[0] === `emberline-${releaseB}`, cachesNow.join(', '));
     await page.close();
 
     // ---- a read of the saved data that never ends is said, with a retry ------------------------
@@ -500,6 +579,7 @@ async function main() {
   } finally {
     await context.close().catch(() => {});
     server.close();
+    served.remove();
     fs.rmSync(userData, { recursive: true, force: true });
   }
 }

@@ -68,6 +68,36 @@ var EmberWeb = {
                     'or open the game in another browser.');
   },
 
+  // ---- the screen stays on while a level is played (Screen Wake Lock) ----
+  wakeLock: null,      // the lock while it is held
+  wakeRequest: null,   // a request on its way
+  wantAwake: false,
+  setScreenAwake: function (awake) {
+    EmberWeb.wantAwake = awake;
+    if (!awake) {
+      var lock = EmberWeb.wakeLock;
+      EmberWeb.wakeLock = null;
+      if (lock) lock.release().catch(function () {});
+      return;
+    }
+    if (EmberWeb.wakeLock || EmberWeb.wakeRequest || !navigator.wakeLock || document.hidden) return;
+    EmberWeb.wakeRequest = navigator.wakeLock.request('screen').then(function (lock) {
+      EmberWeb.wakeRequest = null;
+      // Play may have stopped while the browser was answering.
+      if (!EmberWeb.wantAwake) {
+        lock.release().catch(function () {});
+        return;
+      }
+      EmberWeb.wakeLock = lock;
+      // The browser lets go by itself when the page is hidden.
+      lock.addEventListener('release', function () { if (EmberWeb.wakeLock === lock) EmberWeb.wakeLock = null; });
+    }, function (e) {
+      // Refused (a battery saver, no permission): the game plays on, the screen may dim.
+      EmberWeb.wakeRequest = null;
+      EmberWeb.wakeRefused = String(e && e.message || e);
+    });
+  },
+
   // ---- vibration ----
   canVibrate: function () {
     return typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function';
@@ -299,7 +329,9 @@ var EmberWeb = {
     c.addEventListener('mousedown', mouse(0));
     window.addEventListener('mousemove', mouse(1));
     window.addEventListener('mouseup', mouse(2));
-    c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // No long-press menu or text selection anywhere on the page.
+    document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    document.addEventListener('selectstart', function (e) { e.preventDefault(); });
     // No page scrolling, pinch zoom or double-tap zoom on the game.
     document.addEventListener('touchmove', function (e) { e.preventDefault(); }, opts);
     document.addEventListener('gesturestart', function (e) { e.preventDefault(); }, opts);
@@ -372,6 +404,8 @@ window.emberline = {
   warnings: function () { return EmberWeb.warnings.slice(); },
   safeArea: function () { return EmberWeb.insets || null; },
   hidden: function () { return EmberWeb.hidden; },
+  // 'held' while the screen is kept on, 'asking' while the browser answers, else 'released'.
+  wakeLock: function () { return EmberWeb.wakeLock ? 'held' : EmberWeb.wakeRequest ? 'asking' : 'released'; },
   // Times the page came back from the back/forward cache.
   pageshows: function () { return EmberWeb.pageshows || 0; },
   audioStates: function () { return EmberWeb.audioContexts.map(function (c) { return c.state; }); },

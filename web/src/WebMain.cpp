@@ -111,6 +111,14 @@ bool StartSession() {
     Fail("the renderer cannot start");
     return false;
   }
+  // The screen stays on while a level is played and may dim in every other state.
+  if (auto* gm = app.session->World().FindComponent<ORVEX::Manager::GameManager>()) {
+    for (GameState s : {GameState::Ready, GameState::Playing, GameState::Pause, GameState::Fail, GameState::Complete}) {
+      const bool on = s == GameState::Playing;
+      gm->RegistStateAction(s, ORVEX::Manager::GameManager::StateAction::Lambda(
+                                   &platform, [on] { engine::WebPlatform::Instance().KeepScreenOn(on); }));
+    }
+  }
   engine::SceneObject* host = app.session->World().CreateObject("[Window]");
   host->SetPersistent(true);
   app.window = host->AddComponent<game::WindowBehaviour>();

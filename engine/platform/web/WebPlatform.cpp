@@ -24,6 +24,7 @@ EM_JS(void, ember_js_vibrate, (int ms), { EmberWeb.vibrate(ms); });
 EM_JS(void, ember_js_open_storage, (const char* dir), { EmberWeb.openStorage(UTF8ToString(dir)); });
 EM_JS(void, ember_js_persist, (), { EmberWeb.persist(); });
 EM_JS(void, ember_js_frame_drawn, (), { EmberWeb.frameDrawn(); });
+EM_JS(void, ember_js_screen_awake, (int on), { EmberWeb.setScreenAwake(on !== 0); });
 EM_JS(void, ember_js_cannot_draw, (), { EmberWeb.cannotDraw(); });
 // A browser with WebGL switched off may not even define the API's classes, and the runtime's
 // context creation then throws instead of failing.
@@ -141,6 +142,8 @@ void WebPlatform::PersistStorage() {
 
 void WebPlatform::FrameDrawn() { ember_js_frame_drawn(); }
 
+void WebPlatform::KeepScreenOn(bool on) { ember_js_screen_awake(on ? 1 : 0); }
+
 void WebPlatform::OnTouch(int kind, int id, float x, float y) {
   const glm::vec2 p(x, y);
   switch (kind) {
@@ -197,6 +200,7 @@ void WebPlatform::OnVisibility(bool hidden) {
   if (hidden) {
     // The page may not come back (tab closed, phone locked for good): keep what changed now.
     Haptics::Instance().StopContinuous();
+    KeepScreenOn(false);
     Preferences::Instance().SaveIfDirty();
     PersistStorage();
   }

@@ -43,6 +43,10 @@ class WebPlatform {
   // Runs for each key press and release, after the key went to the engine's input.
   std::function<void(int key, bool down)> onKey;
 
+  // Keeps the screen on (the browser's wake lock) while a level is played; off lets it dim again.
+  // A hidden page lets go of it.
+  void KeepScreenOn(bool on);
+
   // Tells the page a frame was drawn (it records the time of the first one).
   void FrameDrawn();
 
