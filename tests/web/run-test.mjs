@@ -565,7 +565,24 @@ async function main() {
                                           args: ['--headless', '--disable-gpu', '--disable-webgl', '--no-first-run'] });
     try {
       const p = await plain.newPage();
-      await p.goto(url);
+      // The program's download is held back at first: the page's hooks are there and give
+      // nothing rather than throw.
+      let letGo = () => {};
+      const held = new Promise((r) => { letGo = r; });
+      await p.route('**/emberline.wasm', async (route) => { await held; await route.continue(); });
+      await p.goto(url, { waitUntil: 'domcontentloaded' });
+      await waitFor(p, 'the page glue', () => !!window.emberline);
+      const early = await p.evaluate(() => {
+        const e = window.emberline;
+        try {
+          return { state: e.state(), exceptions: e.exceptionsWork(), point: e.uiPoint('Setting/SettingBtn'), frames: e.frames() };
+        } catch (err) {
+          return { threw: String(err) };
+        }
+      });
+      check('the hooks give nothing until the program runs', !early.threw && early.state === null &&
+            early.exceptions === null && early.point === null && early.frames === 0, early.threw || JSON.stringify(early));
+      letGo();
       const notice = await waitFor(p, 'the message without WebGL 2', () => {
         const n = document.getElementById('notice');
         return n && !n.hidden && n.innerText;
