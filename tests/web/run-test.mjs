@@ -438,10 +438,16 @@ async function main() {
       page: document.querySelector('meta[name="emberline-release"]').content,
       script: window.emberlineTestBuild || 'A',
     }));
-    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    // Asks for the check again while nothing is on its way (one just after the network came
+    // back may have found none), at most every two seconds.
     const waiting = await waitFor(page, 'the new release fetched', async () => {
       const r = await navigator.serviceWorker.getRegistration();
-      return r.waiting && r.waiting.state === 'installed';
+      if (r.waiting && r.waiting.state === 'installed') return true;
+      if (!r.installing && !r.waiting && !(window.__askedAt > Date.now() - 2000)) {
+        window.__askedAt = Date.now();
+        r.update().catch(() => {});
+      }
+      return false;
     }, undefined, 60000).catch(() => false);
     await page.reload();
     await waitFor(page, 'the game after the new release came', () => window.emberline && window.emberline.frames() >= 5);
