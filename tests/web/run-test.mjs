@@ -422,13 +422,6 @@ async function main() {
     }, undefined, 60000).catch(() => null);
     check('the offline copy is kept under the name of the release', worker && worker.length === 1 &&
           worker[0] === `emberline-${releaseA}`, worker ? worker.join(', ') : 'no worker controls the page');
-    await context.setOffline(true);
-    await page.reload();
-    s = await waitFor(page, 'the game offline', () => window.emberline && window.emberline.frames() >= 5 && window.emberline.state(),
-                      undefined, 30000).catch(() => null);
-    check('offline, a reload starts the game with its saved progress', s && s.level === level && s.money === money,
-          s ? `level ${s.level}, coins ${s.money}` : 'no frames');
-    await context.setOffline(false);
 
     // ---- a new release --------------------------------------------------------------------------
     // The host gets a new release while the game runs: it is fetched in the background, a reload
@@ -438,8 +431,7 @@ async function main() {
       page: document.querySelector('meta[name="emberline-release"]').content,
       script: window.emberlineTestBuild || 'A',
     }));
-    // Asks for the check again while nothing is on its way (one just after the network came
-    // back may have found none), at most every two seconds.
+    // Asks for the check again while nothing is on its way, at most every two seconds.
     const waiting = await waitFor(page, 'the new release fetched', async () => {
       const r = await navigator.serviceWorker.getRegistration();
       if (r.waiting && r.waiting.state === 'installed') return true;
@@ -466,6 +458,15 @@ async function main() {
           s && running.page === releaseB && running.script === 'B' && s.level === level && s.money === money,
           `page ${running.page}, script ${running.script}, level ${s?.level}, coins ${s?.money}`);
     check('the old release is no longer kept', cachesNow.length === 1 && cachesNow[0] === `emberline-${releaseB}`, cachesNow.join(', '));
+
+    // ---- offline: the new release without a network ---------------------------------------
+    await context.setOffline(true);
+    await page.reload();
+    s = await waitFor(page, 'the game offline', () => window.emberline && window.emberline.frames() >= 5 && window.emberline.state(),
+                      undefined, 30000).catch(() => null);
+    check('offline, a reload starts the game with its saved progress', s && s.level === level && s.money === money,
+          s ? `level ${s.level}, coins ${s.money}` : 'no frames');
+    await context.setOffline(false);
     await page.close();
 
     // ---- a read of the saved data that never ends is said, with a retry ------------------------
