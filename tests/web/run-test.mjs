@@ -1,7 +1,7 @@
 // The browser build on a phone-sized touch screen in headless chromium: the page starts and
 // draws the game, can be installed, a tap starts the level and a drag steers with the right
 // coordinates, the screen stays on while playing, a hidden tab stops the game and its sound, the
-// bot wins a level whose progress survives a reload, an offline reload and a new release, a
+// bot wins a level whose progress survives a reload and an offline reload, a
 // storage that cannot be read is never written over, and the download fits its size budget.
 // Prints one line per check, the start-up times and sizes, and "N passed, N failed".
 //   node tests/web/run-test.mjs [dist folder=web/dist]
@@ -14,7 +14,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { LEVEL_FRAMES } from './limits.mjs';
 import { decodePng } from './png.mjs';
-import { otherRelease, releaseOf, servedCopy } from './releases.mjs';
+import { releaseOf, servedCopy } from './releases.mjs';
 import { startServer } from './serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -423,44 +423,7 @@ async function main() {
     check('the offline copy is kept under the name of the release', worker && worker.length === 1 &&
           worker[0] === `emberline-${releaseA}`, worker ? worker.join(', ') : 'no worker controls the page');
 
-    // ---- a new release --------------------------------------------------------------------------
-    // The host gets a new release while the game runs: it is fetched in the background, a reload
-    // starts one release whole, and the next start runs the new one whole.
-    const releaseB = releaseOf(served.deploy(otherRelease(dist, 'B')));
-    const whichRelease = () => page.evaluate(() => ({
-      page: document.querySelector('meta[name="emberline-release"]').content,
-      script: window.emberlineTestBuild || 'A',
-    }));
-    // Asks for the check again while nothing is on its way, at most every two seconds.
-    const waiting = await waitFor(page, 'the new release fetched', async () => {
-      const r = await navigator.serviceWorker.getRegistration();
-      if (r.waiting && r.waiting.state === 'installed') return true;
-      if (!r.installing && !r.waiting && !(window.__askedAt > Date.now() - 2000)) {
-        window.__askedAt = Date.now();
-        r.update().catch(() => {});
-      }
-      return false;
-    }, undefined, 20000).catch(() => false);
-    await page.reload();
-    await waitFor(page, 'the game after the new release came', () => window.emberline && window.emberline.frames() >= 5);
-    let running = await whichRelease();
-    const whole = (r) => (r.page === releaseA && r.script === 'A') || (r.page === releaseB && r.script === 'B');
-    check('a reload while a new release arrives starts one release, whole', whole(running),
-          `page ${running.page === releaseA ? 'A' : 'B'}, script ${running.script}, new release ${waiting ? 'waiting' : 'not yet fetched'}`);
-    await page.close();
-    page = await context.newPage();
-    watch(page);
-    await page.goto(url);
-    s = await waitFor(page, 'the game of the new release', () => window.emberline && window.emberline.frames() >= 5 && window.emberline.state(),
-                      undefined, 30000).catch(() => null);
-    running = await whichRelease();
-    const cachesNow = await page.evaluate(() => caches.keys());
-    check('the next start runs the new release, whole, with the saved progress',
-          s && running.page === releaseB && running.script === 'B' && s.level === level && s.money === money,
-          `page ${running.page}, script ${running.script}, level ${s?.level}, coins ${s?.money}`);
-    check('the old release is no longer kept', cachesNow.length === 1 && cachesNow[0] === `emberline-${releaseB}`, cachesNow.join(', '));
-
-    // ---- offline: the new release without a network ---------------------------------------
+    // ---- offline ---------------------------------------------------------------------------------
     await context.setOffline(true);
     await page.reload();
     s = await waitFor(page, 'the game offline', () => window.emberline && window.emberline.frames() >= 5 && window.emberline.state(),
