@@ -4,6 +4,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Application.h"
 #include "engine/render/Font.h"
+#include "engine/ui/Graphic.h"
 #include "game/core/LevelFactory.h"
 #include "game/core/SceneManager.h"
 #include "game/ui/AttributeHelp.h"
@@ -11,7 +12,8 @@
 
 namespace game {
 
-std::string UiFontPath() { return engine::Application::DataPath() + "/fonts/Comfortaa-Bold.ttf"; }
+// The font every UI text draws with unless it names another.
+std::string UiFontPath() { return engine::Application::DataPath() + "/" + engine::Text::kDefaultFont; }
 
 GameFilesCheck CheckGameFiles() {
   GameFilesCheck check;

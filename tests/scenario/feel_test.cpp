@@ -35,13 +35,7 @@ namespace {
 
 constexpr int kFps = 60;
 
-LavaBehaviour& Power() { return *Lava::Active->behaviour(); }
 PowerWarning& Warning() { return *Lava::Active->GetComponent<PowerWarning>(); }
-
-int StartLevel(GameRun& r) {
-  r.TapEmpty();
-  return r.UntilState(GameState::Playing, 3 * kFps);
-}
 
 // A drag a tenth of the screen to the left and, two seconds later, back: the stream runs on a
 // lane of its own 4 to 5 units left of the stones of level 1, on the ground, and runs dry there.

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kFps = 60;
 
-HeadNode& Head() { return *Lava::Active->head(); }
 
 glm::vec3 StartAnchor() { return ORVEX::Manager::SceneManager::Instance().Scene()->startTrans->GetTransform().Position(); }
 

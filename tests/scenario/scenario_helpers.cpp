@@ -16,6 +16,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiLayout.h"
 #include "game/core/GameManager.h"
+#include "game/lava/HeadNode.h"
+#include "game/lava/Lava.h"
+#include "game/lava/LavaBehaviour.h"
 
 namespace fs = std::filesystem;
 
@@ -116,6 +119,14 @@ void GameRun::TapEmpty() {
   Play("+0 down " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n+1 up " + std::to_string(p.x) + " " +
        std::to_string(p.y));
 }
+
+int StartLevel(GameRun& r) {
+  r.TapEmpty();
+  return r.UntilState(GameState::Playing, 3 * 60);
+}
+
+HeadNode& Head() { return *Lava::Active->head(); }
+LavaBehaviour& Power() { return *Lava::Active->behaviour(); }
 
 GameState GameRun::State() const {
   auto* gm = session_->World().FindComponent<ORVEX::Manager::GameManager>(true);

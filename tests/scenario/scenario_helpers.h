@@ -14,6 +14,9 @@
 #include "game/boot/GameSession.h"
 #include "game/core/GameState.h"
 
+class HeadNode;
+class LavaBehaviour;
+
 namespace scenario {
 
 // A fresh temporary directory for one test (removed by the caller or by GameRun).
@@ -69,5 +72,13 @@ class GameRun {
   std::unique_ptr<game::GameSession> session_;
   std::vector<std::unique_ptr<engine::ScriptPlayer>> scripts_;
 };
+
+// Starts the level shown: a tap on empty screen, then the camera's flight into play; the frames
+// it took, or -1 when play has not begun within three seconds.
+int StartLevel(GameRun& r);
+
+// The running stream's head and power.
+HeadNode& Head();
+LavaBehaviour& Power();
 
 }  // namespace scenario

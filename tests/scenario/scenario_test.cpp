@@ -39,17 +39,9 @@ game::SessionOptions AtLevel(int level) {
   return o;
 }
 
-HeadNode& Head() { return *Lava::Active->head(); }
-LavaBehaviour& Power() { return *Lava::Active->behaviour(); }
 std::string LevelName() { return SceneManager::Instance().Scene()->GameObject().Name(); }
 
 glm::vec3 AnchorOf(const engine::Ref<engine::SceneObject>& r) { return r->GetTransform().Position(); }
-
-// Starts the level shown: a tap on empty screen, then the camera's flight.
-int StartLevel(GameRun& r) {
-  r.TapEmpty();
-  return r.UntilState(GameState::Playing, 3 * kFps);
-}
 
 void ExpectNear(glm::vec3 got, glm::vec3 want, float eps) {
   EXPECT_NEAR(got.x, want.x, eps);

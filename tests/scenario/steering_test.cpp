@@ -20,7 +20,6 @@ namespace {
 
 constexpr float kDegrees = 57.29578f;
 
-HeadNode& Head() { return *Lava::Active->head(); }
 
 // A finger's sideways path in time: from (t, x) to the next (t, x) it moves in a straight line;
 // x is a fraction of the screen's width, t seconds from the press.
