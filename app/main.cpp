@@ -10,8 +10,6 @@
 #include "game/boot/WindowBehaviour.h"
 
 #if !defined(__EMSCRIPTEN__)
-#include <GLFW/glfw3.h>
-
 #include <chrono>
 #include <cstdlib>
 
@@ -58,15 +56,11 @@ int RunWindow(const Options& options, const char* argv0) {
   host->SetPersistent(true);
   auto* behaviour = host->AddComponent<game::WindowBehaviour>();
 
-  // The window puts the mouse and keys into the input queue itself; Escape also leaves play.
-  window.onKey = [&](int key, int, int action, int) {
-    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) behaviour->OnEscape();
-  };
-  window.onFocus = [&](bool focused) { behaviour->OnFocusChanged(focused); };
-  window.onIconify = [&](bool iconified) { behaviour->OnFocusChanged(!iconified); };
-  window.onResize = [&](int w, int h) {
-    if (w <= 0 || h <= 0) return;
-    engine::Screen::SetSize(w, h);
+  // The window puts its mouse, keys and sizes into the engine itself (Escape reaches the
+  // behaviour through the input queue); the game learns whether it is in front, and the
+  // renderer follows the size.
+  window.onActive = [&](bool active) { behaviour->OnFocusChanged(active); };
+  window.onResize = [](int w, int h) {
     if (auto* frames = game::SessionServices::Frames()) frames->Resize(w, h);
   };
 
@@ -75,7 +69,7 @@ int RunWindow(const Options& options, const char* argv0) {
   while (!window.ShouldClose()) {
     // A minimised window, or one paused by losing focus, waits for events instead of spinning.
     if (window.Iconified() || (behaviour->PausedByFocus() && !window.Focused()))
-      glfwWaitEventsTimeout(0.25);
+      window.WaitEvents(0.25);
     else
       window.PollEvents();
     const auto now = Clock::now();

@@ -55,9 +55,11 @@ class EventSystem : public WorldSystem {
   static EventSystem* Current();
 
   SceneObject* currentSelectedGameObject() const { return selected_.Get(); }
-  // The one answer to "is this press on a UI control?" for game code: the current event system
-  // has a selection (it runs before the frame hooks, and a press on a control selects it while
-  // a press on nothing clears it). False without an event system.
+  // The one answer to "is this press on a UI control?" for game code (the camera, the settings'
+  // outside tap, the window's resume tap ask it; the stream's steering does not): the current
+  // event system has a selection. It runs before the frame hooks, so a press on a button has
+  // selected it by then, and a press on anything else has cleared it; the selection of a
+  // button just used stays until that next press. False without an event system.
   static bool PressIsOnControl() {
     const EventSystem* es = Current();
     return es && es->currentSelectedGameObject();
@@ -65,8 +67,9 @@ class EventSystem : public WorldSystem {
   void SetSelectedGameObject(SceneObject* obj) { selected_ = obj; }
   // The button held down right now, or nullptr.
   Button* PressedButton() const;
-  // True when the pointer is over a raycast target of the UI (the last press, while it is held,
-  // counts as what it hit; otherwise the current pointer position is tested).
+  // True when the pointer is over any raycast target of the UI, a button or not (the last press,
+  // while it is held, counts as what it hit; otherwise the current pointer position is tested).
+  // A question of where the pointer is; whether a press is the UI's is PressIsOnControl.
   bool IsPointerOverGameObject() const;
 
   void OnEventSystem(World& world) override;

@@ -44,7 +44,7 @@ void WindowBehaviour::OnEscape() {
     settings->settingBtn()->Click();
     return;
   }
-  if (GameManager::Instance().state == GameState::Ready) engine::Application::Quit();
+  if (escapeQuits && GameManager::Instance().state == GameState::Ready) engine::Application::Quit();
 }
 
 void WindowBehaviour::Resume() {
@@ -54,6 +54,7 @@ void WindowBehaviour::Resume() {
 }
 
 void WindowBehaviour::OnFrame() {
+  if (engine::Input::GetKeyDown(engine::keys::Escape)) OnEscape();
   if (!pausedByFocus_) return;
   // Something else (the settings, a developer key) took the game out of the focus pause.
   if (GameManager::Instance().state != GameState::Pause) {

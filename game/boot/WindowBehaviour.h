@@ -1,7 +1,7 @@
 // What a desktop window (or a browser tab) adds to the game: losing focus while playing pauses
-// with a "TAP TO RESUME" hint and silences the sound until focus is back; Escape closes the
-// settings, or quits from Ready. (The music follows the settings through the session's
-// SoundDirector.)
+// with a "TAP TO RESUME" hint and silences the sound until focus is back; Escape (read from the
+// input queue, where each platform puts its keys) closes the settings, or quits from Ready where
+// the platform can quit. (The music follows the settings through the session's SoundDirector.)
 #pragma once
 #include "engine/core/Component.h"
 
@@ -11,9 +11,9 @@ class WindowBehaviour : public engine::Component {
  public:
   // The window's focus (or the tab's visibility) changed.
   void OnFocusChanged(bool focused);
-  // Escape (or the browser's back gesture) was pressed.
-  void OnEscape();
   bool PausedByFocus() const { return pausedByFocus_; }
+  // Escape in Ready quits the game; a browser page cannot quit and leaves it off.
+  bool escapeQuits = true;
 
   static constexpr const char* kResumeHint = "TAP TO RESUME";
 
@@ -21,6 +21,7 @@ class WindowBehaviour : public engine::Component {
   void OnFrame() override;
 
  private:
+  void OnEscape();
   void Resume();
   bool pausedByFocus_ = false;
   bool focused_ = true;

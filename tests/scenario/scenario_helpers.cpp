@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiLayout.h"
+#include "game/boot/WindowBehaviour.h"
 #include "game/core/GameManager.h"
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
@@ -123,6 +124,12 @@ void GameRun::TapEmpty() {
 int StartLevel(GameRun& r) {
   r.TapEmpty();
   return r.UntilState(GameState::Playing, 3 * 60);
+}
+
+game::WindowBehaviour& AddWindow(GameRun& r) {
+  engine::SceneObject* host = r.Session().World().CreateObject("[Window]");
+  host->SetPersistent(true);
+  return *host->AddComponent<game::WindowBehaviour>();
 }
 
 HeadNode& Head() { return *Lava::Active->head(); }

@@ -16,6 +16,9 @@
 
 class HeadNode;
 class LavaBehaviour;
+namespace game {
+class WindowBehaviour;
+}
 
 namespace scenario {
 
@@ -76,6 +79,9 @@ class GameRun {
 // Starts the level shown: a tap on empty screen, then the camera's flight into play; the frames
 // it took, or -1 when play has not begun within three seconds.
 int StartLevel(GameRun& r);
+
+// The window's behaviour (focus pause, Escape) as the desktop app and the browser page add it.
+game::WindowBehaviour& AddWindow(GameRun& r);
 
 // The running stream's head and power.
 HeadNode& Head();

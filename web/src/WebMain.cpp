@@ -122,6 +122,8 @@ bool StartSession() {
   engine::SceneObject* host = app.session->World().CreateObject("[Window]");
   host->SetPersistent(true);
   app.window = host->AddComponent<game::WindowBehaviour>();
+  // Escape closes the settings; in Ready it would quit, which a page cannot: it stays.
+  app.window->escapeQuits = false;
   if (platform.Hidden()) app.window->OnFocusChanged(false);
   app.sessionStartMs = emscripten_get_now() - began;
   return true;
@@ -245,13 +247,6 @@ int main(int argc, char** argv) {
   engine::Font::SetAtlasSource(BakedAtlasFor);
   platform.onVisibility = [](bool hidden) {
     if (App().window) App().window->OnFocusChanged(!hidden);
-  };
-  platform.onKey = [](int key, bool down) {
-    // Escape closes the settings. In Ready it would quit, which a page cannot: it stays.
-    WebApp& a = App();
-    if (key != engine::keys::Escape || !down || !a.window || !a.session) return;
-    auto* gm = a.session->World().FindComponent<ORVEX::Manager::GameManager>();
-    if (gm && gm->state != GameState::Ready) a.window->OnEscape();
   };
   platform.OpenStorage(kDataDir, [](bool) { App().storageDone = true; });
   // 0 frames per second: one frame per animation frame of the browser (paused in hidden tabs).

@@ -1,8 +1,9 @@
-// GLFW window creation with an OpenGL ES 3.0 context and event forwarding.
+// GLFW window creation with an OpenGL ES 3.0 context, and its events as engine input.
 #include "engine/platform/desktop/GlfwWindow.h"
 
 #include <GLFW/glfw3.h>
 
+#include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/RasteriserThreads.h"
@@ -80,6 +81,7 @@ void GlfwWindow::RequestClose() {
   if (window_) glfwSetWindowShouldClose(window_, GLFW_TRUE);
 }
 void GlfwWindow::PollEvents() { glfwPollEvents(); }
+void GlfwWindow::WaitEvents(double seconds) { glfwWaitEventsTimeout(seconds); }
 void GlfwWindow::SwapBuffers() {
   if (window_) glfwSwapBuffers(window_);
 }
@@ -101,15 +103,13 @@ void GlfwWindow::ToPixels(double wx, double wy, double& px, double& py) const {
 
 void GlfwWindow::MouseButtonCallback(GLFWwindow* w, int button, int action, int) {
   GlfwWindow* self = Self(w);
-  if (!self) return;
+  if (!self || button != GLFW_MOUSE_BUTTON_LEFT) return;
   double cx = 0, cy = 0;
   glfwGetCursorPos(w, &cx, &cy);
   double px = 0, py = 0;
   self->ToPixels(cx, cy, px, py);
-  if (button == GLFW_MOUSE_BUTTON_LEFT)
-    Input::Push({action == GLFW_PRESS ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
-                 {static_cast<float>(px), static_cast<float>(py)}, keys::Unknown});
-  if (self->onMouseButton) self->onMouseButton(button, action == GLFW_PRESS, px, py);
+  Input::Push({action == GLFW_PRESS ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
+               {static_cast<float>(px), static_cast<float>(py)}, keys::Unknown});
 }
 
 void GlfwWindow::CursorPosCallback(GLFWwindow* w, double x, double y) {
@@ -118,29 +118,26 @@ void GlfwWindow::CursorPosCallback(GLFWwindow* w, double x, double y) {
   double px = 0, py = 0;
   self->ToPixels(x, y, px, py);
   Input::Push({InputEvent::Type::PointerMove, {static_cast<float>(px), static_cast<float>(py)}, keys::Unknown});
-  if (self->onCursorPos) self->onCursorPos(px, py);
 }
 
-void GlfwWindow::KeyCallback(GLFWwindow* w, int key, int scancode, int action, int mods) {
-  GlfwWindow* self = Self(w);
-  if (!self) return;
-  if (action != GLFW_REPEAT)
-    Input::Push({action == GLFW_PRESS ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, {}, key});
-  if (self->onKey) self->onKey(key, scancode, action, mods);
+void GlfwWindow::KeyCallback(GLFWwindow* w, int key, int, int action, int) {
+  if (!Self(w) || action == GLFW_REPEAT) return;
+  Input::Push({action == GLFW_PRESS ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, {}, key});
+}
+
+void GlfwWindow::SetFocusState(bool focused, bool iconified) {
+  const bool was = Active();
+  focused_ = focused;
+  iconified_ = iconified;
+  if (Active() != was && onActive) onActive(Active());
 }
 
 void GlfwWindow::FocusCallback(GLFWwindow* w, int focused) {
-  GlfwWindow* self = Self(w);
-  if (!self) return;
-  self->focused_ = focused == GLFW_TRUE;
-  if (self->onFocus) self->onFocus(self->focused_);
+  if (GlfwWindow* self = Self(w)) self->SetFocusState(focused == GLFW_TRUE, self->iconified_);
 }
 
 void GlfwWindow::IconifyCallback(GLFWwindow* w, int iconified) {
-  GlfwWindow* self = Self(w);
-  if (!self) return;
-  self->iconified_ = iconified == GLFW_TRUE;
-  if (self->onIconify) self->onIconify(self->iconified_);
+  if (GlfwWindow* self = Self(w)) self->SetFocusState(self->focused_, iconified == GLFW_TRUE);
 }
 
 void GlfwWindow::FramebufferSizeCallback(GLFWwindow* w, int width, int height) {
@@ -148,6 +145,9 @@ void GlfwWindow::FramebufferSizeCallback(GLFWwindow* w, int width, int height) {
   if (!self) return;
   self->fbWidth_ = width;
   self->fbHeight_ = height;
+  if (width <= 0 || height <= 0) return;
+  Screen::SetSize(width, height);
+  Input::Push({InputEvent::Type::Resize, {static_cast<float>(width), static_cast<float>(height)}, keys::Unknown});
   if (self->onResize) self->onResize(width, height);
 }
 

@@ -1,8 +1,10 @@
 // A desktop window with an OpenGL ES 3.0 context (through EGL), for playing on a computer.
-// The desktop's one translation of window input into the engine's input queue: the left mouse
-// button is pointer button 0 (the finger), the cursor its position in framebuffer pixels from
-// the lower left, keys go in with their GLFW codes (repeats left out). The std::function hooks
-// see the same events afterwards, and the window events (focus, iconify, resize).
+// The desktop's one translation of window events into the engine, as the browser page's is in
+// engine/platform/web: the left mouse button is pointer button 0 (the finger), the cursor its
+// position in framebuffer pixels from the lower left, keys go in with their GLFW codes (repeats
+// left out), all through the input queue; a new framebuffer size becomes the Screen's size and a
+// Resize event. A GLFW window has no touches. Focus and minimising become one fact, whether the
+// window is in front of the player (`onActive`), which the app hands to the game.
 #pragma once
 #include <functional>
 #include <string>
@@ -35,6 +37,8 @@ class GlfwWindow {
   bool ShouldClose() const;
   void RequestClose();
   void PollEvents();
+  // Sleeps until an event comes, at most `seconds`, then handles it like PollEvents.
+  void WaitEvents(double seconds);
   void SwapBuffers();
   void MakeCurrent();
   void SetTitle(const std::string& title);
@@ -46,14 +50,13 @@ class GlfwWindow {
   bool Iconified() const { return iconified_; }
   GLFWwindow* Handle() const { return window_; }
 
-  // Called after the event went into the input queue. button: 0 left, 1 right, 2 middle;
-  // pressed true on press. Position is the cursor's.
-  std::function<void(int button, bool pressed, double x, double y)> onMouseButton;
-  std::function<void(double x, double y)> onCursorPos;
-  // GLFW key codes; action 0 release, 1 press, 2 repeat.
-  std::function<void(int key, int scancode, int action, int mods)> onKey;
-  std::function<void(bool focused)> onFocus;
-  std::function<void(bool iconified)> onIconify;
+  // Focused and not minimised: the player sees the window and its input reaches it.
+  bool Active() const { return focused_ && !iconified_; }
+
+  // Runs when Active() changes (the window gained or lost focus, was minimised or restored).
+  std::function<void(bool active)> onActive;
+  // Runs after a new framebuffer size went to the Screen and the input queue (never for an
+  // empty one, as a minimised window may report): what draws must follow it.
   std::function<void(int framebufferWidth, int framebufferHeight)> onResize;
 
  private:
@@ -66,6 +69,8 @@ class GlfwWindow {
   static void FocusCallback(GLFWwindow* w, int focused);
   static void IconifyCallback(GLFWwindow* w, int iconified);
   static void FramebufferSizeCallback(GLFWwindow* w, int width, int height);
+  // Records a focus or minimise change and calls onActive when Active() changed with it.
+  void SetFocusState(bool focused, bool iconified);
 
   GLFWwindow* window_ = nullptr;
   int fbWidth_ = 0, fbHeight_ = 0;

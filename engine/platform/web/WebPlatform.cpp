@@ -190,7 +190,6 @@ void WebPlatform::OnMouse(int kind, float x, float y) {
 
 void WebPlatform::OnKey(int key, bool down) {
   Input::Push({down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, glm::vec2(0.0f), key});
-  if (onKey) onKey(key, down);
 }
 
 void WebPlatform::OnVisibility(bool hidden) {

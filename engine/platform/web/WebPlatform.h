@@ -40,8 +40,6 @@ class WebPlatform {
   // sound stand still until it shows again. `onVisibility` runs on each change.
   bool Hidden() const { return hidden_; }
   std::function<void(bool hidden)> onVisibility;
-  // Runs for each key press and release, after the key went to the engine's input.
-  std::function<void(int key, bool down)> onKey;
 
   // Keeps the screen on (the browser's wake lock) while a level is played; off lets it dim again.
   // A hidden page lets go of it.
@@ -50,8 +48,9 @@ class WebPlatform {
   // Tells the page a frame was drawn (it records the time of the first one).
   void FrameDrawn();
 
-  // Entry points of the page listeners (positions in canvas pixels, origin lower left).
-  // kind: 0 start, 1 move, 2 end, 3 cancel.
+  // Entry points of the page listeners (positions in canvas pixels, origin lower left): the
+  // browser's one translation of its pointer, touch and key events into the input queue, the
+  // same events the desktop window puts there. kind: 0 start, 1 move, 2 end, 3 cancel.
   void OnTouch(int kind, int id, float x, float y);
   void OnMouse(int kind, float x, float y);  // 0 down, 1 move, 2 up
   void OnKey(int key, bool down);
