@@ -1,6 +1,6 @@
 // A piece of behaviour or data on a scene object, with the lifecycle hooks the world calls:
 // create (first time its object is active), enable/disable, start (before its first frame),
-// fixed step, frame, late frame, contact begin, key events, destroy.
+// fixed step, frame, late frame, contact begin and end, key events, destroy.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -53,6 +53,9 @@ class Component : public Object {
   virtual void OnStart() {}
   virtual void OnDestroy() {}
   virtual void OnContactBegin(Collider& other) {}
+  // The contact with `other` ended: the pair stopped overlapping, or one of the two left the
+  // simulation (disabled, inactive or destroyed; `other` is still whole when this runs).
+  virtual void OnContactEnd(Collider& other) {}
 
  private:
   friend class SceneObject;

@@ -402,7 +402,7 @@ void World::RunRoutines() {
 
 // ---- contacts --------------------------------------------------------------------------------
 
-void World::DispatchContact(SceneObject& target, Collider& other) {
+void World::DispatchContact(SceneObject& target, Collider& other, bool begins) {
   // A handler may destroy the object at once; the handle tells when to stop.
   const Ref<SceneObject> alive(&target);
   World& w = *target.world_;
@@ -411,7 +411,10 @@ void World::DispatchContact(SceneObject& target, Collider& other) {
     if (!alive.Get() || i >= target.components_.size()) return;
     Component* c = target.components_[i].get();
     if (!c->created_ || c->destroyed_) continue;
-    w.Guard("contact hook", [&] { c->OnContactBegin(other); });
+    if (begins)
+      w.Guard("contact hook", [&] { c->OnContactBegin(other); });
+    else
+      w.Guard("contact end hook", [&] { c->OnContactEnd(other); });
   }
 }
 

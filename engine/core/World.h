@@ -120,9 +120,10 @@ class World {
   // test world starts clean.
   static void AddResetHook(std::function<void()> hook);
 
-  // Calls OnContactBegin(other) on every live component of `target` (the physics system delivers
-  // contacts through here); a failing handler is logged like any hook and the rest still run.
-  static void DispatchContact(SceneObject& target, Collider& other);
+  // Calls OnContactBegin(other), or OnContactEnd(other) when `begins` is false, on every live
+  // component of `target` (the physics system delivers contacts through here); a failing handler
+  // is logged like any hook and the rest still run.
+  static void DispatchContact(SceneObject& target, Collider& other, bool begins = true);
 
   // Errors raised by a hook end that hook's call chain; they are logged and counted.
   int HookFailures() const { return hookFailures_; }

@@ -119,14 +119,19 @@ struct Physics::State {
     bool trigger = false;
     bool empty = true;     // a hull without points: takes part in nothing
   };
+  // Which side of a pair has heard the contact begin: only those hear it end.
+  static constexpr std::uint8_t kToldA = 1, kToldB = 2;
   struct Pair {
     std::uint64_t key = 0;
     std::uint32_t slotA = 0;  // the collider with the lower id
     std::uint32_t slotB = 0;
+    std::uint8_t told = 0;
   };
   struct Event {
     Ref<Collider> a;
     Ref<Collider> b;
+    std::uint64_t key = 0;
+    std::uint8_t told = 0;  // for an end: the sides to tell
   };
 
   World* world = nullptr;
@@ -143,7 +148,17 @@ struct Physics::State {
   std::vector<Pair> touching;  // sorted by key
   std::vector<Pair> scratch;
   std::vector<Pair> tested;   // pairs found by this step's narrow tests
-  std::vector<Event> events;
+  std::vector<Event> events;  // contacts begun this step
+  std::vector<Event> ended;   // contacts of this step's pairs that stopped overlapping
+
+  // Tells the told sides of `e` that their contact ended.
+  static void DeliverEnd(const Event& e);
+
+  Pair* Touching(std::uint64_t key) {
+    auto it = std::lower_bound(touching.begin(), touching.end(), key,
+                               [](const Pair& p, std::uint64_t k) { return p.key < k; });
+    return it != touching.end() && it->key == key ? &*it : nullptr;
+  }
   std::size_t live = 0;
   int axis = 0;      // the axis the items are sorted on
   float maxExtent = 0.0f;  // no item is longer than this on the sweep axis
@@ -406,7 +421,13 @@ void Physics::Remove(Collider& c) {
   c.slot_ = Collider::kNoSlot;
   State* s = StateOf(c.GetWorld());
   if (!s || slot >= s->watch.size() || s->watch[slot].collider != &c) return;
-  // Its contacts end here, so joining again while still overlapping begins them again.
+  // Its contacts end here, so joining again while still overlapping begins them again. The
+  // sides that heard a contact begin hear it end at once, while this collider is still whole
+  // (not when the world itself is ending: then nothing is told).
+  std::vector<State::Event> ends;
+  for (const State::Pair& p : s->touching)
+    if ((p.slotA == slot || p.slotB == slot) && p.told && !c.Destroyed())
+      ends.push_back(State::Event{s->bodies[p.slotA].collider, s->bodies[p.slotB].collider, p.key, p.told});
   s->touching.erase(std::remove_if(s->touching.begin(), s->touching.end(),
                                    [slot](const State::Pair& p) { return p.slotA == slot || p.slotB == slot; }),
                     s->touching.end());
@@ -418,6 +439,24 @@ void Physics::Remove(Collider& c) {
   s->bodies[slot] = State::Body{};
   s->freeSlots.push_back(slot);
   --s->live;
+  for (const State::Event& e : ends) State::DeliverEnd(e);
+}
+
+void Physics::State::DeliverEnd(const Event& e) {
+  // The trigger's object first, as for a beginning; either may be gone by its turn.
+  Ref<Collider> first = e.a, second = e.b;
+  std::uint8_t firstBit = kToldA, secondBit = kToldB;
+  if (Collider* a = first.Get(); a && !a->isTrigger)
+    if (Collider* b = second.Get(); b && b->isTrigger) {
+      std::swap(first, second);
+      std::swap(firstBit, secondBit);
+    }
+  if (e.told & firstBit)
+    if (Collider* a = first.Get())
+      if (Collider* b = second.Get()) World::DispatchContact(a->GameObject(), *b, false);
+  if (e.told & secondBit)
+    if (Collider* b = second.Get())
+      if (Collider* a = first.Get()) World::DispatchContact(b->GameObject(), *a, false);
 }
 
 // ---- the step --------------------------------------------------------------------------------
@@ -545,31 +584,53 @@ void Physics::OnPhysicsStep(World& world) {
   }
   std::swap(s.scratch, s.tested);
 
-  // Pairs new since the last step begin now.
+  // Pairs new since the last step begin now; pairs of the last step that are missing end now
+  // (a pair tested again keeps what its sides were told).
   s.events.clear();
+  s.ended.clear();
+  auto end = [&](const State::Pair& p) {
+    if (p.told) s.ended.push_back(State::Event{s.bodies[p.slotA].collider, s.bodies[p.slotB].collider, p.key, p.told});
+  };
   std::size_t k = 0;
-  for (const State::Pair& p : s.scratch) {
-    while (k < s.touching.size() && s.touching[k].key < p.key) ++k;
-    if (k < s.touching.size() && s.touching[k].key == p.key) continue;
-    s.events.push_back(State::Event{s.bodies[p.slotA].collider, s.bodies[p.slotB].collider});
+  for (State::Pair& p : s.scratch) {
+    while (k < s.touching.size() && s.touching[k].key < p.key) end(s.touching[k++]);
+    if (k < s.touching.size() && s.touching[k].key == p.key) {
+      p.told = s.touching[k++].told;
+      continue;
+    }
+    s.events.push_back(State::Event{s.bodies[p.slotA].collider, s.bodies[p.slotB].collider, p.key, 0});
   }
+  while (k < s.touching.size()) end(s.touching[k++]);
   std::swap(s.touching, s.scratch);
 
-  // Deliver. Handlers may change anything, so every collider is looked up again before use and
-  // the event list is only read by index (nothing here adds to it).
+  // Deliver, ends first. Handlers may change anything, so every collider is looked up again
+  // before use and the event lists are only read by index (nothing here adds to them).
+  for (std::size_t i = 0; i < s.ended.size(); ++i) State::DeliverEnd(s.ended[i]);
   for (std::size_t i = 0; i < s.events.size(); ++i) {
     Ref<Collider> first = s.events[i].a;
     Ref<Collider> second = s.events[i].b;
+    std::uint8_t firstBit = State::kToldA, secondBit = State::kToldB;
     {
       Collider* a = first.Get();
       Collider* b = second.Get();
       if (!a || !b) continue;
-      if (!a->isTrigger && b->isTrigger) std::swap(first, second);
+      if (!a->isTrigger && b->isTrigger) {
+        std::swap(first, second);
+        std::swap(firstBit, secondBit);
+      }
     }
-    if (Collider* a = first.Get(); a && a->InSimulation())
-      if (Collider* b = second.Get()) World::DispatchContact(a->GameObject(), *b);
-    if (Collider* b = second.Get(); b && b->InSimulation())
-      if (Collider* a = first.Get()) World::DispatchContact(b->GameObject(), *a);
+    // A side is told only while the contact lasts (a handler may have ended it already); it is
+    // marked as told first, so a handler that ends the contact tells it of the end.
+    const std::uint64_t key = s.events[i].key;
+    auto tell = [&](Ref<Collider>& self, Ref<Collider>& other, std::uint8_t bit) {
+      Collider* a = self.Get();
+      State::Pair* pair = s.Touching(key);
+      if (!a || !a->InSimulation() || !pair) return;
+      pair->told |= bit;
+      if (Collider* b = other.Get()) World::DispatchContact(a->GameObject(), *b);
+    };
+    tell(first, second, firstBit);
+    tell(second, first, secondBit);
   }
 }
 

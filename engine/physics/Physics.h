@@ -1,16 +1,21 @@
 // The physics system: keeps the colliders that take part, finds which pairs overlap after each
-// fixed step and reports each contact that begins, once, to the components of both objects.
+// fixed step and reports each contact that begins and ends, once each, to the components of both
+// objects (OnContactBegin, OnContactEnd), so a zone that acts while something is inside it need
+// not poll overlaps.
 //
 // A contact involves at least one trigger (trigger against trigger counts too; two solid
 // colliders never report). It begins when the pair starts to overlap, and ends when the pair
-// stops overlapping or either collider leaves the simulation (disabled, object inactive or
-// destroyed): so a collider that is disabled and enabled again while overlapping begins again.
-// Colliders on the same object never pair with each other.
+// stops overlapping (reported at the step that finds it) or either collider leaves the
+// simulation (disabled, object inactive or destroyed: reported at once, while the leaving
+// collider is still whole): so a collider that is disabled and enabled again while overlapping
+// ends and begins again. Only an object that heard a contact begin hears it end; when the world
+// itself ends, nothing is reported. Colliders on the same object never pair with each other.
 //
-// Events of a step are gathered first, then delivered in the order the colliders joined (the
-// pair's earlier collider first), the trigger's object before the other one. Handlers may
-// disable, destroy or create anything: an object is skipped when its collider has left the
-// simulation by the time its turn comes.
+// Events of a step are gathered first, then delivered, the ends before the beginnings, in the
+// order the colliders joined (the pair's earlier collider first), the trigger's object before
+// the other one. Handlers may disable, destroy or create anything: an object is skipped when its
+// collider has left the simulation by the time its turn comes, and a contact that a handler
+// ended before its beginning was delivered is not reported at all.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,6 @@
-// Contacts in a running world: a trigger reports the start of each overlap once to both objects,
-// colliders leave with their enabled state and their object's, handlers may change anything.
+// Contacts in a running world: a trigger reports the start and the end of each overlap once to
+// both objects, colliders leave with their enabled state and their object's, handlers may change
+// anything.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,9 +19,11 @@ using namespace engine;
 
 namespace {
 
-std::vector<std::string> g_contacts;
+std::vector<std::string> g_contacts;  // beginnings
+std::vector<std::string> g_ends;
 
-// Writes "<own object><-<other object>" for every contact it hears of; may run an action.
+// Writes "<own object><-<other object>" for every contact it hears begin (and to g_ends for
+// every one it hears end); may run an action on a beginning.
 class ContactProbe : public Component {
  public:
   std::function<void(Collider&)> action;
@@ -30,6 +33,7 @@ class ContactProbe : public Component {
     g_contacts.push_back(GameObject().Name() + "<-" + other.GameObject().Name());
     if (action) action(other);
   }
+  void OnContactEnd(Collider& other) override { g_ends.push_back(GameObject().Name() + "<-" + other.GameObject().Name()); }
 };
 
 EMBER_REGISTER(ContactProbe) { reflect::Register<ContactProbe, Component>("ContactProbe", "tests::ContactProbe"); }
@@ -44,6 +48,7 @@ class PhysicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_contacts.clear();
+    g_ends.clear();
     world.SetFixedFrameTime(Time::kFixedDeltaTime);  // one fixed step a frame
     Physics::Instance().Attach(world);
   }
@@ -95,6 +100,83 @@ TEST_F(PhysicsTest, ContactBeginsOncePerOverlapStartOnBothObjects) {
   ASSERT_EQ(beganAtStep.size(), 2u);
   EXPECT_EQ(beganAtStep[0], 12);
   EXPECT_EQ(beganAtStep[1], 30 + 12);  // 3 - 0.2 * 12 = 0.6 on the way back
+}
+
+// A zone and the head through the real step: each case moves or changes them frame by frame and
+// names the frames (0-based) at which the zone hears the contact begin and end.
+TEST_F(PhysicsTest, ContactsEndWhenTheOverlapOrEitherColliderGoes) {
+  struct Case {
+    const char* name;
+    // What happens before frame `frame`'s step: moves the head, or takes one of the two away.
+    std::function<void(int frame, SceneObject& zone, SceneObject& head)> before;
+    std::vector<int> begins, ends;  // frames at which the zone hears them
+    int headEnds;                   // how many ends the head hears
+  };
+  World* caseWorld = nullptr;  // each case runs in a world of its own
+  auto across = [](int frame, SceneObject&, SceneObject& head) {
+    head.GetTransform().SetPosition({-3.0f + 0.2f * static_cast<float>(frame), 0, 0});
+  };
+  const std::vector<Case> cases = {
+      // In at frame 12 (see above), out once the sphere's edge has passed x = 0.5: -3 + 0.2 * 19 = 0.8.
+      {"passes through", across, {12}, {19}, 1},
+      {"stays inside", [](int, SceneObject&, SceneObject& head) { head.GetTransform().SetPosition({0, 0, 0}); }, {0}, {}, 0},
+      {"head destroyed inside",
+       [&](int frame, SceneObject& zone, SceneObject& head) {
+         across(frame, zone, head);
+         if (frame == 15) caseWorld->Destroy(&head);  // goes at the end of frame 15
+       },
+       {12}, {15}, 1},  // the head hears it too, as it goes
+      {"zone disabled inside",
+       [&](int frame, SceneObject& zone, SceneObject& head) {
+         across(frame, zone, head);
+         if (frame == 15) zone.GetComponent<BoxCollider>()->SetEnabled(false);
+       },
+       {12}, {15}, 1},
+      {"head deactivated inside",
+       [&](int frame, SceneObject& zone, SceneObject& head) {
+         across(frame, zone, head);
+         if (frame == 15) head.SetActive(false);
+       },
+       {12}, {15}, 1},
+      {"zone disabled and enabled again inside",
+       [&](int frame, SceneObject& zone, SceneObject& head) {
+         head.GetTransform().SetPosition({0, 0, 0});
+         if (frame == 5) zone.GetComponent<BoxCollider>()->SetEnabled(false);
+         if (frame == 8) zone.GetComponent<BoxCollider>()->SetEnabled(true);
+       },
+       {0, 8}, {5}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World own;
+    caseWorld = &own;
+    own.SetFixedFrameTime(Time::kFixedDeltaTime);
+    Physics::Instance().Attach(own);
+    g_contacts.clear();
+    g_ends.clear();
+    SceneObject* zone = own.CreateObject("zone");
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    zone->AddComponent<ContactProbe>();
+    Ref<SceneObject> head = own.CreateObject("head");
+    head->SetLayer(6);
+    head->GetTransform().SetPosition({-3, 0, 0});
+    head->AddComponent<SphereCollider>()->radius = 0.25f;
+    head->AddComponent<ContactProbe>();
+    std::vector<int> begins, ends;
+    for (int frame = 0; frame < 30; ++frame) {
+      const size_t b = Count("zone<-head"), e = std::count(g_ends.begin(), g_ends.end(), "zone<-head");
+      if (head.Get()) c.before(frame, *zone, *head);
+      own.Tick(Time::kFixedDeltaTime);
+      if (static_cast<size_t>(Count("zone<-head")) != b) begins.push_back(frame);
+      if (static_cast<size_t>(std::count(g_ends.begin(), g_ends.end(), "zone<-head")) != e) ends.push_back(frame);
+    }
+    EXPECT_EQ(begins, c.begins);
+    EXPECT_EQ(ends, c.ends);
+    EXPECT_EQ(std::count(g_ends.begin(), g_ends.end(), "head<-zone"), c.headEnds);
+    // Every end matches a beginning the same side heard.
+    EXPECT_LE(g_ends.size(), g_contacts.size());
+  }
 }
 
 TEST_F(PhysicsTest, DisablingAndEnablingWhileOverlappingBeginsAgain) {
@@ -276,13 +358,18 @@ TEST_F(PhysicsTest, HandlersMayDisableAndDestroyDuringDelivery) {
   Physics::Instance().SetLayersCollide(1, 1, false);
   Head({0, 0, 0.3f}, 0.5f);
   Steps(1);
-  // b left before its turn: b hears nothing, the head still hears of b (the contact began);
-  // c's failure is logged and the head still hears of c; d destroys the head, which then hears nothing.
-  EXPECT_EQ(g_contacts, (std::vector<std::string>{"a<-head", "head<-a", "head<-b", "c<-head", "head<-c", "d<-head"}));
+  // b left before its turn: its contact with the head ended before either side heard it begin,
+  // so neither hears of it; c's failure is logged and the head still hears of c; d destroys the
+  // head, which then hears no more beginnings.
+  EXPECT_EQ(g_contacts, (std::vector<std::string>{"a<-head", "head<-a", "c<-head", "head<-c", "d<-head"}));
+  // The head's going ends the contacts of those that heard them begin, on both sides while the
+  // head is still whole; d was told before its handler ran, the head never heard of d.
+  EXPECT_EQ(g_ends, (std::vector<std::string>{"a<-head", "head<-a", "c<-head", "head<-c", "d<-head"}));
   EXPECT_EQ(log.Count(LogLevel::Error, "failure in contact hook: cracked"), 1);
   EXPECT_EQ(world.Find("head"), nullptr);
   Steps(2);
-  EXPECT_EQ(g_contacts.size(), 6u);
+  EXPECT_EQ(g_contacts.size(), 5u);
+  EXPECT_EQ(g_ends.size(), 5u);
   EXPECT_EQ(Physics::Instance().TouchingPairCount(world), 0u);
 }
 
