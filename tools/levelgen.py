@@ -1,16 +1,28 @@
 #!/usr/bin/env python3
 """Emberline level drafts and the level economy check.
 
-The level files in Assets/Levels are the levels: a designer edits them by hand. This tool only
-writes first drafts of them and checks the files as they are.
+Each level has one source. For the levels drafted here (all but those in HAND_MADE) the draft
+below is the source and its file in Assets/Levels is what the draft writes: CI runs --verify,
+which fails when a file and its draft differ. A level listed in HAND_MADE has left the drafts:
+its file is the source, this tool never writes it and --verify passes it by. So a hand edit is
+never wiped: --write leaves a file that differs from its draft alone (unless --force), and
+--verify names it until the change is moved into the draft or the level into HAND_MADE.
 
-  tools/levelgen.py --write           writes Assets/Levels/LevelNN.json for every draft below and
-                                      Assets/Data/LevelFactory.json (overwrites hand edits!)
+  tools/levelgen.py --write           writes Assets/Levels/LevelNN.json for every drafted level
+                                      whose file is missing or still its draft, and
+                                      Assets/Data/LevelFactory.json
   tools/levelgen.py --write --only 7  writes the draft of level 7 alone
+  tools/levelgen.py --write --force   overwrites files that differ from their drafts too (after
+                                      a change to a draft)
+  tools/levelgen.py --verify          every drafted level's file and the level list are what
+                                      the drafts write (exit 1 and the first difference of each
+                                      when not)
   tools/levelgen.py --check           reads the level list and every level file and prints, per
                                       level, its length, the run time, the power left at the
                                       goal on the straight line and on the best line the planner
                                       finds (the bot uses the same planner)
+  tools/levelgen.py --obstacle-types  prints the obstacle types this tool reads, as JSON (a test
+                                      holds them against the types the game declares)
 
 The drafts are deterministic: every level has its own seeded random source.
 
@@ -45,6 +57,10 @@ GROUND_BEYOND = 16     # and ends this far beyond the goal
 EDGE_OUTSIDE = 0.6
 EDGE_DEPTH = 3.0
 LANE_LIMIT = 6.0       # the bot and the drafts keep within |z| <= 6
+
+# Levels whose file is their source (edited by hand since their draft): never written, not
+# verified against a draft.
+HAND_MADE = set()
 
 
 # ---- drafts -------------------------------------------------------------------------------------
@@ -423,25 +439,78 @@ def level_text(d):
     return "\n".join(out) + "\n"
 
 
-def write(levels, only):
+def level_path(number):
+    return os.path.join(ASSETS, "Levels", "Level%02d.json" % number)
+
+
+def factory_text(levels):
+    return ("// The levels in the order they are played (level 1 first). A level is one file in\n"
+            "// Assets/Levels and one line here; levels past the end wrap round to the first.\n"
+            '{\n  "asset": "LevelFactory",\n  "scenes": [\n'
+            + ",\n".join('    "asset:Levels/Level%02d"' % d.number for d in levels)
+            + "\n  ]\n}\n")
+
+
+def drafted_files(levels):
+    """(path, text the drafts write) for every file the drafts are the source of."""
+    files = [(level_path(d.number), level_text(d)) for d in levels if d.number not in HAND_MADE]
+    files.append((os.path.join(ASSETS, "Data", "LevelFactory.json"), factory_text(levels)))
+    return files
+
+
+def read_text(path):
+    try:
+        with open(path) as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+def first_difference(have, want):
+    """'line N: the file has ..., the draft writes ...' for the first line where they part."""
+    a, b = have.split("\n"), want.split("\n")
+    for i in range(max(len(a), len(b))):
+        x = a[i] if i < len(a) else "(end of file)"
+        y = b[i] if i < len(b) else "(end of file)"
+        if x != y:
+            return "line %d: the file has %s, the draft writes %s" % (i + 1, x.strip()[:90], y.strip()[:90])
+    return "the same"
+
+
+def write(levels, only, force):
     os.makedirs(os.path.join(ASSETS, "Levels"), exist_ok=True)
-    for d in levels:
-        if only and d.number not in only:
+    os.makedirs(os.path.join(ASSETS, "Data"), exist_ok=True)
+    kept = 0
+    for path, text in drafted_files(levels):
+        number = re.search(r"Level(\d+)\.json$", path)
+        if only and (not number or int(number.group(1)) not in only):
             continue
-        path = os.path.join(ASSETS, "Levels", "Level%02d.json" % d.number)
+        have = read_text(path)
+        if have == text:
+            continue
+        if have is not None and not force:
+            # Differs from its draft: a hand edit, or a draft changed since it was written.
+            print("kept %s: it differs from its draft (%s); --force overwrites it" % (
+                os.path.relpath(path, ROOT), first_difference(have, text)))
+            kept += 1
+            continue
         with open(path, "w") as f:
-            f.write(level_text(d))
+            f.write(text)
         print("wrote", os.path.relpath(path, ROOT))
-    if not only:
-        path = os.path.join(ASSETS, "Data", "LevelFactory.json")
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as f:
-            f.write("// The levels in the order they are played (level 1 first). A level is one file in\n")
-            f.write("// Assets/Levels and one line here; levels past the end wrap round to the first.\n")
-            f.write('{\n  "asset": "LevelFactory",\n  "scenes": [\n')
-            f.write(",\n".join('    "asset:Levels/Level%02d"' % d.number for d in levels))
-            f.write("\n  ]\n}\n")
-        print("wrote", os.path.relpath(path, ROOT))
+    return kept == 0
+
+
+def verify(levels):
+    ok = True
+    for path, text in drafted_files(levels):
+        have = read_text(path)
+        if have == text:
+            continue
+        ok = False
+        what = "missing" if have is None else "differs from its draft, " + first_difference(have, text)
+        print("%s: %s (move a hand edit into the draft in tools/levelgen.py, or add the level to "
+              "HAND_MADE to make its file the source)" % (os.path.relpath(path, ROOT), what))
+    return ok
 
 
 # ---- reading the files as they are --------------------------------------------------------------
@@ -487,6 +556,18 @@ def hull_radius(points, scale):
     return r
 
 
+# The obstacle types a level file can hold, by their component's type, each with this tool's
+# name for it and what the planner makes of a component of it: (kind, power), or None when it
+# plays no part. The game declares the same types (game/obstacles, obstacles::Declare); a test
+# holds this table against them, so a new type cannot be left out here unseen.
+OBSTACLE_TYPES = {
+    "StoneObject": ("stone", lambda c: ("gain", c.get("power", 0))),
+    "LavaObject": ("pool", lambda c: ("gain" if c.get("power", 0) >= 0 else "drain", c.get("power", 0))),
+    "TrapObject": ("spike", lambda c: ("trap", 2 * DOWN_VALUE)),
+    "SwtichState": ("state", lambda c: ("goal", 0) if c.get("target") == "Complete" else None),
+}
+
+
 def obstacles_of(level_path):
     """(kind, s, z, radius, power) of every obstacle in a level file (prefab values + overrides)."""
     root = resource(level_path)["prefab"]
@@ -507,15 +588,12 @@ def obstacles_of(level_path):
         world = [offset[0] + pos[0], offset[2] + pos[2]]
         mc = comps.get("MeshCollider")
         r = hull_radius(mc.get("points", []), scale) if mc else 0.0
-        if "StoneObject" in comps:
-            found.append(("gain", -world[0], world[1], r, comps["StoneObject"].get("power", 0)))
-        elif "LavaObject" in comps:
-            p = comps["LavaObject"].get("power", 0)
-            found.append(("gain" if p >= 0 else "drain", -world[0], world[1], r, p))
-        elif "TrapObject" in comps:
-            found.append(("trap", -world[0], world[1], r, 2 * DOWN_VALUE))
-        elif "SwtichState" in comps and comps["SwtichState"].get("target") == "Complete":
-            found.append(("goal", -world[0], world[1], r, 0))
+        for type_name, (_, plan_of) in OBSTACLE_TYPES.items():
+            if type_name in comps:
+                seen = plan_of(comps[type_name])
+                if seen:
+                    found.append((seen[0], -world[0], world[1], r, seen[1]))
+                break
         for ch in obj.get("children", []):
             walk(ch, [offset[0] + pos[0], 0, offset[2] + pos[2]])
 
@@ -638,16 +716,25 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--write", action="store_true")
     ap.add_argument("--only", type=int, action="append")
+    ap.add_argument("--force", action="store_true")
+    ap.add_argument("--verify", action="store_true")
     ap.add_argument("--check", action="store_true")
+    ap.add_argument("--obstacle-types", action="store_true")
     a = ap.parse_args()
-    if not a.write and not a.check:
+    if a.obstacle_types:
+        print(json.dumps({name: tool for name, (tool, _) in OBSTACLE_TYPES.items()}, sort_keys=True))
+        return 0
+    if not (a.write or a.verify or a.check):
         ap.print_help()
         return 2
+    ok = True
     if a.write:
-        write(draft_levels(), a.only)
+        ok = write(draft_levels(), a.only, a.force) and ok
+    if a.verify:
+        ok = verify(draft_levels()) and ok
     if a.check:
-        return 0 if check() else 1
-    return 0
+        ok = check() and ok
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":

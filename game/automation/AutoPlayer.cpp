@@ -17,10 +17,8 @@
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
 #include "game/lava/LavaBehaviour.h"
-#include "game/obstacles/LavaObject.h"
-#include "game/obstacles/StoneObject.h"
-#include "game/obstacles/SwtichState.h"
-#include "game/obstacles/TrapObject.h"
+#include "game/obstacles/ColliderBase.h"
+#include "game/obstacles/ObstacleTypes.h"
 
 namespace automation {
 namespace {
@@ -29,7 +27,7 @@ using engine::InputEvent;
 using ORVEX::Manager::GameManager;
 using ORVEX::Manager::SceneManager;
 
-// A state trigger other than the goal (a trap door to Fail, say) is to be kept away from.
+// What an obstacle whose touch ends the run (a trap door to Fail, say) costs a planned line.
 constexpr float kForbidden = -1000.0f;
 
 glm::vec2 ScreenPoint(glm::vec2 fraction) {
@@ -45,8 +43,8 @@ bool OutOfPlan(const engine::geom::Aabb& box, const PlanParams& plan) {
   Scene* scene = SceneManager::Instance().Scene();
   if (!scene) return false;
   for (const auto& ref : scene->Colliders()) {
-    const auto* goal = dynamic_cast<const SwtichState*>(ref.Get());
-    if (!goal || goal->target != GameState::Complete || !goal->meshCollider()) continue;
+    const auto* goal = dynamic_cast<const ColliderBase*>(ref.Get());
+    if (!goal || obstacles::PlanOf(*goal).role != obstacles::PlanRole::Goal || !goal->meshCollider()) continue;
     // Forward is -x: beyond the goal means further along -x than its far side.
     if (box.max.x < goal->meshCollider()->Bounds().min.x) return true;
   }
@@ -232,28 +230,27 @@ bool ReadLevel(PlanInput& input, const PlanParams& plan, bool visibleOnly) {
       const glm::vec3 at = camera->WorldToScreenPoint(box.Center());
       if (at.z <= 0.0f || at.x < 0.0f || at.x > width || at.y < 0.0f || at.y > height) continue;
     }
+    // What the obstacle's type says it is; its footprint is its trigger's, as the planner sees
+    // it from above.
+    const obstacles::PlanView view = obstacles::PlanOf(*c, {behaviour->downValue});
     PlanObstacle o;
     o.s = -box.Center().x;
     o.z = box.Center().z;
     o.radius = 0.5f * std::max(box.Size().x, box.Size().z);
-    if (auto* stone = dynamic_cast<StoneObject*>(c)) {
-      o.kind = PlanObstacle::Kind::Gain;
-      o.power = stone->power;
-    } else if (auto* pool = dynamic_cast<LavaObject*>(c)) {
-      o.kind = pool->power >= 0.0f ? PlanObstacle::Kind::Gain : PlanObstacle::Kind::Drain;
-      o.power = pool->power;
-    } else if (dynamic_cast<TrapObject*>(c)) {
-      o.kind = PlanObstacle::Kind::Trap;
-      o.power = 2.0f * behaviour->downValue;
-    } else if (auto* trigger = dynamic_cast<SwtichState*>(c)) {
-      const bool goal = trigger->target == GameState::Complete;
-      // The sea's edge zones lie beside the lanes or past the goal, where no planned line goes;
-      // as a circle round their middle they would bar the whole level.
-      if (!goal && OutOfPlan(box, plan)) continue;
-      o.kind = goal ? PlanObstacle::Kind::Goal : PlanObstacle::Kind::Trap;
-      o.power = goal ? 0.0f : kForbidden;
-    } else {
-      continue;
+    o.power = view.power;
+    switch (view.role) {
+      case obstacles::PlanRole::Eat: o.kind = PlanObstacle::Kind::Gain; break;
+      case obstacles::PlanRole::Goal: o.kind = PlanObstacle::Kind::Goal; break;
+      case obstacles::PlanRole::Avoid:
+        o.kind = view.drains ? PlanObstacle::Kind::Drain : PlanObstacle::Kind::Trap;
+        if (view.endsRun) {
+          // The sea's edge zones lie beside the lanes or past the goal, where no planned line
+          // goes; as a circle round their middle they would bar the whole level.
+          if (OutOfPlan(box, plan)) continue;
+          o.power = kForbidden;
+        }
+        break;
+      case obstacles::PlanRole::Neutral: continue;
     }
     input.obstacles.push_back(o);
   }

@@ -24,9 +24,7 @@
 #include "game/lava/Lava.h"
 #include "game/lava/LavaBehaviour.h"
 #include "game/obstacles/ColliderBase.h"
-#include "game/obstacles/LavaObject.h"
-#include "game/obstacles/SwtichState.h"
-#include "game/obstacles/TrapObject.h"
+#include "game/obstacles/ObstacleTypes.h"
 
 namespace automation {
 namespace {
@@ -59,21 +57,13 @@ class TouchLog : public engine::LogSink {
   std::vector<Touch> touches;
 };
 
-// "spike", "cold pool" or "off the ground" (the edge zones) for an obstacle that takes power or
-// fails the run; empty for the others.
-std::string HazardOf(const ColliderBase& c) {
-  if (dynamic_cast<const TrapObject*>(&c)) return "spike";
-  if (const auto* pool = dynamic_cast<const LavaObject*>(&c)) return pool->power < 0.0f ? "cold pool" : "";
-  if (const auto* trigger = dynamic_cast<const SwtichState*>(&c)) return trigger->target == GameState::Fail ? "off the ground" : "";
-  return "";
-}
-
 // The hazard touched just before the failure at `failFrame`, as (hazard, name).
 std::pair<std::string, std::string> HazardBefore(const TouchLog& log, std::int64_t failFrame, const Scene& scene) {
   for (auto t = log.touches.rbegin(); t != log.touches.rend() && t->frame >= failFrame - kHitToFailFrames; ++t)
     for (const auto& ref : scene.Colliders())
       if (const auto* c = dynamic_cast<const ColliderBase*>(ref.Get()); c && c->GameObject().Name() == t->name) {
-        const std::string hazard = HazardOf(*c);
+        // "spike", "cold pool", "off the ground" (the edge zones): what its type says it is.
+        const std::string hazard = obstacles::HazardOf(*c);
         if (!hazard.empty()) return {hazard, t->name};
       }
   return {};

@@ -12,23 +12,17 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/Colliders.h"
-#include "engine/render/components/MeshRenderer.h"
 #include "game/core/LevelFactory.h"
 #include "game/core/Scene.h"
 #include "game/obstacles/ColliderBase.h"
-#include "game/obstacles/LavaObject.h"
-#include "game/obstacles/StoneObject.h"
-#include "game/obstacles/SwtichState.h"
+#include "game/obstacles/ObstacleTypes.h"
 
 namespace automation {
 namespace {
 
-std::string Fmt(float v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%g", v);
-  return b;
-}
+std::string Fmt(float v) { return obstacles::Number(v); }
 
 // "prefab.children[3].children[0]": where an object of the level stands in its file.
 std::string PathOf(const engine::SceneObject& obj, const engine::SceneObject& root) {
@@ -44,24 +38,25 @@ bool InTree(const engine::SceneObject* obj, const engine::SceneObject& root) {
   return false;
 }
 
-// A trigger that fails the run: the level's edge zones, which lie beyond the ground on purpose.
-bool IsEdgeZone(const ColliderBase* c) {
-  const auto* zone = dynamic_cast<const SwtichState*>(c);
-  return zone && zone->target == GameState::Fail;
-}
-
-const SwtichState* GoalOf(const engine::SceneObject& root, int* count = nullptr) {
-  std::vector<SwtichState*> triggers;
+// The first obstacle the planner takes for the goal, and how many there are.
+const ColliderBase* GoalOf(const engine::SceneObject& root, int* count = nullptr) {
+  std::vector<ColliderBase*> triggers;
   root.GetComponentsInChildren(triggers, true);
-  const SwtichState* goal = nullptr;
+  const ColliderBase* goal = nullptr;
   int n = 0;
-  for (const SwtichState* t : triggers)
-    if (t->target == GameState::Complete) {
+  for (const ColliderBase* t : triggers)
+    if (obstacles::PlanOf(*t).role == obstacles::PlanRole::Goal) {
       if (!goal) goal = t;
       ++n;
     }
   if (count) *count = n;
   return goal;
+}
+
+// The name a level file gives the component's type ("StoneObject").
+std::string TypeNameOf(const ColliderBase& c) {
+  const engine::reflect::TypeInfo* info = engine::reflect::TypeRegistry::Instance().Find(typeid(c));
+  return info ? info->name : "an unregistered component";
 }
 
 // Lava that leaves the ground must end its run at once: edge zones must line both sides from the
@@ -73,7 +68,7 @@ void CheckEdges(const std::vector<ColliderBase*>& colliders, const glm::vec3& st
   for (const ColliderBase* c : colliders) {
     // A level template's components have not come to life: ask the object for its collider.
     const auto* mc = c->GameObject().GetComponent<engine::MeshCollider>();
-    if (!IsEdgeZone(c) || !mc) continue;
+    if (!obstacles::IsEdgeZone(*c) || !mc) continue;
     const engine::geom::Aabb box = mc->Bounds();
     // Forward distance s runs along -x from the start; z is the side.
     const float sNear = start.x - box.max.x, sFar = start.x - box.min.x;
@@ -93,7 +88,7 @@ void CheckEdges(const std::vector<ColliderBase*>& colliders, const glm::vec3& st
 
 float GoalDistance(const engine::SceneObject& root) {
   const Scene* scene = root.GetComponent<Scene>();
-  const SwtichState* goal = GoalOf(root);
+  const ColliderBase* goal = GoalOf(root);
   if (!scene || !scene->startTrans || !goal) return -1.0f;
   return scene->startTrans->GetTransform().Position().x - goal->GetTransform().Position().x;
 }
@@ -144,15 +139,14 @@ std::vector<std::string> CheckLevel(const engine::SceneObject& root, const std::
         problem(where, "MeshCollider.points: needs at least 4 points as x, y, z triples, has " +
                            std::to_string(mc->points.size()) + " numbers");
     }
-    if (const auto* stone = dynamic_cast<const StoneObject*>(c)) {
-      if (!(stone->power > 0.0f)) problem(where, "StoneObject.power: must be above 0, is " + Fmt(stone->power));
-      if (!stone->oriMat) problem(where, "StoneObject.oriMat: not set");
-      if (!stone->tarMat) problem(where, "StoneObject.tarMat: not set");
-      if (!obj.GetComponent<engine::MeshRenderer>()) problem(where, "MeshRenderer: missing (a stone changes its look)");
-    } else if (const auto* pool = dynamic_cast<const LavaObject*>(c)) {
-      if (pool->power == 0.0f) problem(where, "LavaObject.power: 0 does nothing");
+    // The type's own rules; a type nobody declared would be ignored by the bots and the tools.
+    if (const obstacles::ObstacleType* type = obstacles::TypeOf(*c)) {
+      if (type->check) type->check(*c, [&](const std::string& field, const std::string& what) { problem(where, field + ": " + what); });
+    } else {
+      problem(where, TypeNameOf(*c) + ": not a declared obstacle type (an obstacle type declares itself with "
+                                      "obstacles::Declare in its own file, game/obstacles)");
     }
-    if (IsEdgeZone(c)) continue;
+    if (obstacles::IsEdgeZone(*c)) continue;
     const glm::vec3 p = obj.GetTransform().Position();
     if (std::fabs(p.z - start.z) > rules.lateralLimit)
       problem(where, "position: " + Fmt(p.z - start.z) + " to the side of the start, off the ground (at most " +
@@ -161,7 +155,7 @@ std::vector<std::string> CheckLevel(const engine::SceneObject& root, const std::
   }
 
   int goals = 0;
-  const SwtichState* goal = GoalOf(root, &goals);
+  const ColliderBase* goal = GoalOf(root, &goals);
   if (!goal) {
     problem("prefab.children", "Goal: none (a SwtichState with target Complete wins the level)");
   } else {

@@ -8,6 +8,7 @@
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
 #include "game/lava/LavaBehaviour.h"
+#include "game/obstacles/ObstacleTypes.h"
 #include "game/framework/RefCheck.h"
 
 void LavaObject::Function() {
@@ -25,4 +26,21 @@ void LavaObject::Function() {
 
 EMBER_REGISTER(LavaObject) {
   engine::reflect::Register<LavaObject, ColliderBase>("LavaObject", "LavaObject").Field("power", &LavaObject::power);
+  obstacles::ObstacleType type;
+  type.levelName = "LavaObject";
+  type.toolName = "pool";
+  type.check = [](const ColliderBase& c, const obstacles::ProblemReport& problem) {
+    if (static_cast<const LavaObject&>(c).power == 0.0f) problem("LavaObject.power", "0 does nothing");
+  };
+  // A feeding pool is eaten like a stone; a cold one drains.
+  type.plan = [](const ColliderBase& c, const obstacles::PlanContext&) {
+    const float power = static_cast<const LavaObject&>(c).power;
+    obstacles::PlanView view{power >= 0.0f ? obstacles::PlanRole::Eat : obstacles::PlanRole::Avoid, power};
+    view.drains = power < 0.0f;
+    return view;
+  };
+  type.hazard = [](const ColliderBase& c) {
+    return static_cast<const LavaObject&>(c).power < 0.0f ? std::string("cold pool") : std::string();
+  };
+  obstacles::Declare<LavaObject>(std::move(type));
 }

@@ -8,6 +8,7 @@
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
 #include "game/lava/LavaBehaviour.h"
+#include "game/obstacles/ObstacleTypes.h"
 #include "game/framework/RefCheck.h"
 
 void StoneObject::OnStart() {
@@ -36,4 +37,18 @@ EMBER_REGISTER(StoneObject) {
       .Field("power", &StoneObject::power)
       .Field("oriMat", &StoneObject::oriMat)
       .Field("tarMat", &StoneObject::tarMat);
+  obstacles::ObstacleType type;
+  type.levelName = "StoneObject";
+  type.toolName = "stone";
+  type.check = [](const ColliderBase& c, const obstacles::ProblemReport& problem) {
+    const auto& stone = static_cast<const StoneObject&>(c);
+    if (!(stone.power > 0.0f)) problem("StoneObject.power", "must be above 0, is " + obstacles::Number(stone.power));
+    if (!stone.oriMat) problem("StoneObject.oriMat", "not set");
+    if (!stone.tarMat) problem("StoneObject.tarMat", "not set");
+    if (!c.GameObject().GetComponent<engine::MeshRenderer>()) problem("MeshRenderer", "missing (a stone changes its look)");
+  };
+  type.plan = [](const ColliderBase& c, const obstacles::PlanContext&) {
+    return obstacles::PlanView{obstacles::PlanRole::Eat, static_cast<const StoneObject&>(c).power};
+  };
+  obstacles::Declare<StoneObject>(std::move(type));
 }

@@ -6,6 +6,7 @@
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
 #include "game/lava/LavaBehaviour.h"
+#include "game/obstacles/ObstacleTypes.h"
 #include "game/framework/RefCheck.h"
 
 Lava* TrapObject::lava() const { return Lava::Active.Get(); }
@@ -20,4 +21,15 @@ void TrapObject::Function() {
   head.GetTransform().SetPosition(colliderPos_ - 0.1f * head.dir);
 }
 
-EMBER_REGISTER(TrapObject) { engine::reflect::Register<TrapObject, ColliderBase>("TrapObject", "TrapObject"); }
+EMBER_REGISTER(TrapObject) {
+  engine::reflect::Register<TrapObject, ColliderBase>("TrapObject", "TrapObject");
+  obstacles::ObstacleType type;
+  type.levelName = "TrapObject";
+  type.toolName = "spike";
+  // A touch takes two intervals' worth of the lava's drain (see Function).
+  type.plan = [](const ColliderBase&, const obstacles::PlanContext& lava) {
+    return obstacles::PlanView{obstacles::PlanRole::Avoid, 2.0f * lava.downValue};
+  };
+  type.hazard = [](const ColliderBase&) { return std::string("spike"); };
+  obstacles::Declare<TrapObject>(std::move(type));
+}

@@ -28,10 +28,21 @@
 #include "game/lava/Lava.h"
 #include "game/lava/LavaBehaviour.h"
 #include "game/lava/PowerWarning.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/obstacles/LavaObject.h"
 #include "game/obstacles/StoneObject.h"
 
 namespace fs = std::filesystem;
+
+// An obstacle a developer wrote but did not declare as an obstacle type: the level check must
+// not let it pass unseen (the bots and the tools would ignore it).
+class UndeclaredObstacle : public ColliderBase {
+ protected:
+  void Function() override {}
+};
+EMBER_REGISTER(UndeclaredObstacle) {
+  engine::reflect::Register<UndeclaredObstacle, ColliderBase>("UndeclaredObstacle", "tests::UndeclaredObstacle");
+}
 
 namespace {
 
@@ -214,6 +225,11 @@ TEST(Levels, MistakesAreReportedWithTheirFileAndField) {
       {"an obstacle off the ground", scene,
        good + edges + R"(, {"prefab": "Prefab/Trap", "name": "Spike01", "position": [-30, 0, 12]})",
        "prefab.children[7] \"Spike01\": position: 12 to the side of the start"},
+      {"an obstacle of an undeclared type", scene,
+       good + edges + R"(, {"name": "Geyser01", "position": [-30, 0, 0], "components": [
+          {"type": "MeshCollider", "isTrigger": true, "points": [0.5, 0, 0, -0.5, 0, 0, 0, 0, 0.5, 0, 0.5, 0]},
+          {"type": "UndeclaredObstacle"}]})",
+       "prefab.children[7] \"Geyser01\": UndeclaredObstacle: not a declared obstacle type"},
       {"an obstacle far beyond the level", scene,
        good + edges + R"(, {"prefab": "Prefab/Trap", "name": "Spike01", "position": [-1e30, 0, 0]})",
        "prefab.children[7] \"Spike01\": position: 1e+30 from the start, outside the playable area (1000)"},

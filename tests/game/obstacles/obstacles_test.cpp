@@ -2,11 +2,18 @@
 // and fire), traps, state triggers, and what the level scene does with them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/core/World.h"
 #include "engine/render/components/MeshRenderer.h"
 #include "game/obstacles/Crack.h"
 #include "game/obstacles/CrackControl.h"
 #include "game/obstacles/LavaObject.h"
+#include "game/obstacles/ObstacleTypes.h"
 #include "game/obstacles/StoneObject.h"
 #include "game/obstacles/SwtichState.h"
 #include "game/obstacles/TrapObject.h"
@@ -35,6 +42,26 @@ int HapticTicks() {
 }
 
 }  // namespace
+
+// The level tool reads obstacles by their type as well; a type the game declares and the tool
+// does not know would go unseen in its checks (and the other way round).
+TEST(ObstacleTypes, TheLevelToolKnowsEveryDeclaredTypeByTheSameNames) {
+  std::map<std::string, std::string> declared;
+  for (const obstacles::ObstacleType* t : obstacles::Types()) declared[t->levelName] = t->toolName;
+  EXPECT_GE(declared.size(), 4u);
+
+  const std::string command = std::string(EMBER_PYTHON) + " " + EMBER_SOURCE_DIR + "/tools/levelgen.py --obstacle-types";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr) << command;
+  std::string out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+  ASSERT_EQ(pclose(pipe), 0) << command << "\n" << out;
+  std::map<std::string, std::string> tool;
+  const nlohmann::json listed = nlohmann::json::parse(out);
+  for (const auto& entry : listed.items()) tool[entry.key()] = entry.value().get<std::string>();
+  EXPECT_EQ(tool, declared) << "tools/levelgen.py OBSTACLE_TYPES and the types declared in game/obstacles differ";
+}
 
 TEST(StoneObject, ATouchGivesPowerOnceOpensACrackBelowTheContactAndLightsAFire) {
   GameWorld g(Level({Stone("Stone", {-3, 0, 0}, 5)}));
