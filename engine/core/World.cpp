@@ -450,19 +450,15 @@ void World::RunHook(HookSchedule::Phase phase, const char* what, F&& call) {
     if (Component* c = components_[i]) Guard(what, [&] { call(*c); });
 }
 
-void World::RunFixedStep() {
-  RunHook(HookSchedule::kFixedStep, "fixed-step hook", [](Component& c) { c.OnFixedStep(); });
-  RunSystems(&WorldSystem::OnPhysicsStep);
-}
-
-void World::RunFixedSteps() {
+void World::RunFixedSteps(const std::function<void(World&)>& afterHooks) {
   // Fixed steps follow scaled time, so a paused clock runs no physics.
   fixedAccumulator_ += Time::s_.delta;
   int steps = 0;
   while (fixedAccumulator_ >= Time::kFixedDeltaTime - 1e-6f && steps < kMaxFixedStepsPerFrame) {
     fixedAccumulator_ -= Time::kFixedDeltaTime;
     ++steps;
-    RunFixedStep();
+    RunHook(HookSchedule::kFixedStep, "fixed-step hook", [](Component& c) { c.OnFixedStep(); });
+    afterHooks(*this);
   }
   if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;
 }
@@ -504,7 +500,7 @@ FrameList World::EngineFrame() {
   return {
       {"input and time", [](World& w) { w.BeginFrame(); }},
       {"ui events", [](World& w) { w.RunSystems(&WorldSystem::OnEventSystem); }},
-      {"fixed steps", [](World& w) { w.RunFixedSteps(); }},
+      FixedSteps([](World& w) { w.RunSystems(&WorldSystem::OnPhysicsStep); }),
       {"start hooks", [](World& w) { w.RunStarts(); }},
       {"frame hooks", [](World& w) { w.RunFrameHooks(); }},
       {"routines", [](World& w) { w.RunRoutines(); }},
@@ -514,6 +510,10 @@ FrameList World::EngineFrame() {
       {"destroy", [](World& w) { w.FlushDestroyed(); }},
       {"render", [](World& w) { w.RunSystems(&WorldSystem::OnRender); }},
   };
+}
+
+FrameStep World::FixedSteps(std::function<void(World&)> afterHooks) {
+  return {"fixed steps", [afterHooks = std::move(afterHooks)](World& w) { w.RunFixedSteps(afterHooks); }};
 }
 
 void World::Tick(float dt) {

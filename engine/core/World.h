@@ -108,6 +108,9 @@ class World {
   // The engine's frame (see the top of World.cpp); every world starts with it. A session
   // replaces it with the game's whole frame (game/boot/SessionFrame.cpp), built from this one.
   static FrameList EngineFrame();
+  // The "fixed steps" step with `afterHooks` run after each fixed step's hooks where the engine's
+  // frame runs the systems' physics (a frame built elsewhere names its physics itself).
+  static FrameStep FixedSteps(std::function<void(World&)> afterHooks);
   void SetFrame(FrameList steps) { steps_ = std::move(steps); }
   const FrameList& Steps() const { return steps_; }
   void SetFixedFrameTime(std::optional<float> seconds) { fixedFrameTime_ = seconds; }
@@ -151,8 +154,7 @@ class World {
   void CreateHooksFor(SceneObject& obj);  // creation + enable hooks of an object that became active
   void DisableHooksFor(SceneObject& obj);
   void BeginFrame();  // frame counter, input, time
-  void RunFixedSteps();
-  void RunFixedStep();
+  void RunFixedSteps(const std::function<void(World&)>& afterHooks);
   void RunSystems(void (WorldSystem::*hook)(World&));
   void RunStarts();
   void RunFrameHooks();

@@ -142,7 +142,7 @@ class Tweens final : public WorldSystem {
     slots_[h.index].hasDone = true;
   }
 
-  // Advances every tween that existed when the call began. The world calls it from OnTweens with
+  // Advances every tween that existed when the call began. The engine's frame calls it from OnTweens (a session's frame calls it itself) with
   // Time::DeltaTime() and Time::UnscaledDeltaTime(); tests and benchmarks may call it directly.
   void Step(float scaledDelta, float unscaledDelta);
   // Grows storage for `count` tweens so creating that many does not allocate.

@@ -1,5 +1,6 @@
 // The game's frame, built in one place. The engine's steps (World::EngineFrame) stay in their
-// order; the session's steps go in before input, after the destroy step and after rendering.
+// order; the session names the physics of the fixed steps and the tween step itself, and its
+// own steps go in before input, after the destroy step and after rendering.
 #include "game/boot/SessionFrame.h"
 
 #include <algorithm>
@@ -9,8 +10,10 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/services/Haptics.h"
+#include "engine/tween/Tweens.h"
 #include "game/automation/AutoPlayer.h"
 #include "game/automation/LevelReport.h"
 #include "game/boot/GameSession.h"
@@ -27,11 +30,23 @@ void Insert(engine::FrameList& list, const char* anchor, bool before, std::initi
   list.insert(at, steps);
 }
 
+// Puts `step` in the place of the engine step of the same name.
+void Replace(engine::FrameList& list, engine::FrameStep step) {
+  for (engine::FrameStep& s : list)
+    if (std::strcmp(s.name, step.name) == 0) s = std::move(step);
+}
+
 }  // namespace
 
 engine::FrameList SessionFrame(GameSession& session) {
   GameSession* s = &session;
   engine::FrameList list = engine::World::EngineFrame();
+  // After each fixed step's hooks, the trigger contacts it made begin and end.
+  Replace(list, engine::World::FixedSteps([](engine::World& w) { engine::Physics::Instance().OnPhysicsStep(w); }));
+  // Tweens move after the frame hooks and routines have started or stopped them.
+  Replace(list, {"tweens", [](engine::World&) {
+                   engine::Tweens::Instance().Step(engine::Time::DeltaTime(), engine::Time::UnscaledDeltaTime());
+                 }});
   Insert(list, "input and time", true,
          {
              // Tools and tests feed this frame's input before the engine reads it.

@@ -48,8 +48,9 @@ void SessionServices::Attach(GameSession& session) {
   engine::Camera::reducedMotion = session.Options().reducedMotion;
   // The event system first: it must see this frame's press before anything else reacts.
   SessionEventSystem() = std::make_unique<engine::EventSystem>(world);
+  // Physics keeps this world's colliders; its contacts and the tweens run where the session's
+  // frame names them (SessionFrame).
   engine::Physics::Instance().Attach(world);
-  world.AddSystem(&engine::Tweens::Instance());
   engine::AudioService::Instance().Init(session.Options().wantAudio);
   // Sounds and the music switch, for every session (window, browser, headless).
   engine::SceneObject* sound = world.CreateObject("[SoundDirector]");

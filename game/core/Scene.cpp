@@ -4,6 +4,12 @@
 #include <algorithm>
 
 #include "engine/core/TypeRegistry.h"
+#include "game/core/SceneManager.h"
+#include "game/framework/RefCheck.h"
+
+void LevelObstacle::OnStart() {
+  Need(ORVEX::Manager::SceneManager::Instance().Scene(), "SceneManager.Scene").RegistCollider(this);
+}
 
 void Scene::RegistCollider(LevelObstacle* colliderBase) {
   if (!colliderBase) return;

@@ -7,8 +7,6 @@
 #include "engine/render/components/ParticleSystem.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/services/Haptics.h"
-#include "game/core/Scene.h"
-#include "game/core/SceneManager.h"
 #include "game/framework/Extend.h"
 #include "game/framework/ObjectPool.h"
 #include "game/lava/HeadNode.h"
@@ -26,10 +24,6 @@ void ColliderBase::OnCreate() {
   meshCollider_ = GetComponent<engine::MeshCollider>();
   position_ = GetTransform().Position();
   scale_ = GetTransform().LocalScale();
-}
-
-void ColliderBase::OnStart() {
-  Need(ORVEX::Manager::SceneManager::Instance().Scene(), "SceneManager.Scene").RegistCollider(this);
 }
 
 void ColliderBase::OnContactBegin(engine::Collider& other) {

@@ -1,7 +1,7 @@
 // Base of the level's obstacles: trigger mesh colliders that react when the lava touches them.
 // A touch logs, ticks the haptics, lets the obstacle react (Function) and, for obstacles that are
 // consumed, opens a crack 0.15 below the contact point and lights a small fire at it, both from
-// the pools. Every obstacle registers with the level scene it starts in.
+// the pools. Every obstacle registers with the level scene it starts in (LevelObstacle's start).
 #pragma once
 #include <string>
 
@@ -38,8 +38,6 @@ class ColliderBase : public LevelObstacle {
 
  protected:
   void OnCreate() override;
-  // Registers with the current level scene.
-  void OnStart() override;
   void OnContactBegin(engine::Collider& other) override;
   // The obstacle's reaction to a touch.
   virtual void Function() = 0;

@@ -11,8 +11,8 @@
 #include "game/obstacles/ObstacleTypes.h"
 #include "game/framework/RefCheck.h"
 
-void StoneObject::OnStart() {
-  ColliderBase::OnStart();
+void StoneObject::OnCreate() {
+  ColliderBase::OnCreate();
   meshRenderer_ = GetComponent<engine::MeshRenderer>();
 }
 

@@ -19,7 +19,7 @@ class StoneObject : public ColliderBase {
   void Reset() override;
 
  protected:
-  void OnStart() override;
+  void OnCreate() override;
   void Function() override;
 
  private:
