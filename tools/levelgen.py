@@ -3,20 +3,21 @@
 
 Each level has one source. For the levels drafted here (all but those in HAND_MADE) the draft
 below is the source and its file in Assets/Levels is what the draft writes: CI runs --verify,
-which fails when a file and its draft differ. A level listed in HAND_MADE has left the drafts:
-its file is the source, this tool never writes it and --verify passes it by. So a hand edit is
-never wiped: --write leaves a file that differs from its draft alone (unless --force), and
---verify names it until the change is moved into the draft or the level into HAND_MADE.
+which fails when a file and its draft differ. A level listed in HAND_MADE has left the drafts,
+and a level added by hand (a file with no draft) never had one: its file is the source, this
+tool never writes it and --verify passes it by. So a hand edit is never wiped: --write leaves a
+file that differs from its draft alone (unless --force), and --verify names it until the change
+is moved into the draft or the level into HAND_MADE. The level list
+(Assets/Data/LevelFactory.json) is its file's own; --write writes it only when it is missing.
 
   tools/levelgen.py --write           writes Assets/Levels/LevelNN.json for every drafted level
-                                      whose file is missing or still its draft, and
-                                      Assets/Data/LevelFactory.json
+                                      whose file is missing (one that differs from its draft is
+                                      kept and named), and the level list when it is missing
   tools/levelgen.py --write --only 7  writes the draft of level 7 alone
   tools/levelgen.py --write --force   overwrites files that differ from their drafts too (after
                                       a change to a draft)
-  tools/levelgen.py --verify          every drafted level's file and the level list are what
-                                      the drafts write (exit 1 and the first difference of each
-                                      when not)
+  tools/levelgen.py --verify          every drafted level's file is what its draft writes (exit
+                                      1 and the first difference of each when not)
   tools/levelgen.py --check           reads the level list and every level file and prints, per
                                       level, its length, the run time, the power left at the
                                       goal on the straight line and on the best line the planner
@@ -453,9 +454,7 @@ def factory_text(levels):
 
 def drafted_files(levels):
     """(path, text the drafts write) for every file the drafts are the source of."""
-    files = [(level_path(d.number), level_text(d)) for d in levels if d.number not in HAND_MADE]
-    files.append((os.path.join(ASSETS, "Data", "LevelFactory.json"), factory_text(levels)))
-    return files
+    return [(level_path(d.number), level_text(d)) for d in levels if d.number not in HAND_MADE]
 
 
 def read_text(path):
@@ -497,6 +496,12 @@ def write(levels, only, force):
         with open(path, "w") as f:
             f.write(text)
         print("wrote", os.path.relpath(path, ROOT))
+    # The level list is its file's own (levels are added by hand too): written only when missing.
+    factory = os.path.join(ASSETS, "Data", "LevelFactory.json")
+    if read_text(factory) is None:
+        with open(factory, "w") as f:
+            f.write(factory_text(levels))
+        print("wrote", os.path.relpath(factory, ROOT))
     return kept == 0
 
 
