@@ -171,6 +171,37 @@ TEST_F(GameRender, CompleteAndFailPanelsDrawTheirTitlesInTheirBands) {
   }
 }
 
+// A screenshot of frame N must not depend on what ran before it: neither on whether frames
+// 1..N-1 were drawn nor on an earlier session in the same process (a second session's objects
+// get other handle slots than the first's).
+TEST_F(GameRender, AFrameLooksTheSameWhetherOrNotEarlierFramesWereDrawn) {
+  const std::string play = "20 down 270 300\n21 up 270 300\n";
+  constexpr int kFrames = 240;
+  Start(play);
+  Steps(kFrames);
+  ASSERT_EQ(GameManager::Instance().state, GameState::Playing);
+  const Pixels drawnInSequence = Read();
+  session_.reset();
+
+  Start(play);
+  game::FrameRenderer* frames = game::SessionServices::Frames();
+  ASSERT_NE(frames, nullptr);
+  engine::World& world = session_->World();
+  world.RemoveSystem(frames);
+  Steps(kFrames - 1);
+  world.AddSystem(frames);  // the render step is the frame's last system
+  Steps(1);
+  const Pixels alone = Read();
+  ASSERT_EQ(alone.rgba.size(), drawnInSequence.rgba.size());
+  int differing = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (alone.At(x, y) != drawnInSequence.At(x, y) && differing++ == 0) firstX = x, firstY = y;
+  EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY << ": "
+                          << Describe(alone.At(firstX, firstY)) << " alone vs "
+                          << Describe(drawnInSequence.At(firstX, firstY)) << " in sequence";
+}
+
 TEST_F(GameRender, AnEmptyViewShowsOnlyTheClearColour) {
   Start();
   Steps(60);

@@ -2,6 +2,7 @@
 #include "engine/render/components/Lighting.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -52,12 +53,34 @@ void SceneLighting::ApplyDefaults(RenderList& list) {
   list.glow.vignette = d::kVignette;
 }
 
+namespace {
+
+// A number for where an object sits in its scene: the names and sibling places from it up to
+// the root. The same scene gives the same numbers in every run and every world of a process,
+// unlike a handle index, which depends on what the process created and freed before.
+std::uint32_t PlaceInScene(const Transform& leaf) {
+  std::uint32_t h = 2166136261u;  // FNV-1a
+  const auto mix = [&h](std::uint32_t byte) {
+    h ^= byte;
+    h *= 16777619u;
+  };
+  for (const Transform* t = &leaf; t; t = t->Parent()) {
+    for (const char c : t->Object().Name()) mix(static_cast<unsigned char>(c));
+    const auto place = static_cast<std::uint32_t>(t->SiblingIndex());
+    for (int shift = 0; shift < 32; shift += 8) mix((place >> shift) & 0xFFu);
+  }
+  return h;
+}
+
+}  // namespace
+
 glm::vec3 PointLight::ColorAt(float t) const {
   float k = intensity;
   if (flicker > 0.0f) {
-    // Two incommensurate sines read as an irregular flame; the phase comes from the object so
-    // neighbouring fires do not breathe in step.
-    const float phase = static_cast<float>(HandleIndex() % 97u) * 0.61f;
+    // Two incommensurate sines read as an irregular flame; the phase comes from the object's
+    // place in the scene, so neighbouring fires do not breathe in step and a frame looks the
+    // same whatever ran before it.
+    const float phase = static_cast<float>(PlaceInScene(GetTransform()) % 97u) * 0.61f;
     const float wave = 0.6f * std::sin(t * 7.3f + phase) + 0.4f * std::sin(t * 12.9f + 2.1f * phase);
     k *= 1.0f + 0.35f * flicker * wave;
   }
