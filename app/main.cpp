@@ -14,8 +14,6 @@
 #include <cstdlib>
 
 #include "engine/platform/desktop/GlfwWindow.h"
-#include "game/boot/FrameRenderer.h"
-#include "game/boot/SessionServices.h"
 #endif
 
 namespace {
@@ -56,13 +54,9 @@ int RunWindow(const Options& options, const char* argv0) {
   host->SetPersistent(true);
   auto* behaviour = host->AddComponent<game::WindowBehaviour>();
 
-  // The window puts its mouse, keys and sizes into the engine itself (Escape reaches the
-  // behaviour through the input queue); the game learns whether it is in front, and the
-  // renderer follows the size.
+  // The window puts its mouse, keys and sizes into the input queue itself (Escape reaches the
+  // behaviour and a new size the renderer from there); the game learns whether it is in front.
   window.onActive = [&](bool active) { behaviour->OnFocusChanged(active); };
-  window.onResize = [](int w, int h) {
-    if (auto* frames = game::SessionServices::Frames()) frames->Resize(w, h);
-  };
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();

@@ -22,6 +22,7 @@ struct State {
   std::vector<KeyEvent> keyEvents;
   std::vector<Touch> touches;
   bool quit = false;
+  std::optional<glm::ivec2> newSize;
   Input::Source source;
   Input::Recorder recorder;
 };
@@ -88,6 +89,7 @@ bool Input::GetKey(int k) { return Has(S().keysHeld, k); }
 bool Input::AnyKeyDown() { return !S().keysDown.empty(); }
 const std::vector<KeyEvent>& Input::KeyEvents() { return S().keyEvents; }
 bool Input::QuitRequested() { return S().quit; }
+std::optional<glm::ivec2> Input::NewScreenSize() { return S().newSize; }
 
 void Input::Push(const InputEvent& e) { S().queue.push_back(e); }
 void Input::SetSource(Source s) { S().source = std::move(s); }
@@ -99,6 +101,7 @@ void Input::BeginFrame(std::int64_t frame) {
   s.keysDown.clear();
   s.keysUp.clear();
   s.keyEvents.clear();
+  s.newSize.reset();
   // Touches that ended last frame leave; the others become stationary until they move.
   s.touches.erase(std::remove_if(s.touches.begin(), s.touches.end(),
                                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
@@ -146,7 +149,20 @@ void Input::BeginFrame(std::int64_t frame) {
             t.phase = TouchPhase::Ended;
           }
         break;
-      case InputEvent::Type::Resize: break;  // the platform applies sizes; recorded for replays
+      case InputEvent::Type::Resize: {
+        // The session makes the screen and what draws follow it, so a replayed size acts as
+        // the window's did.
+        const glm::vec2 r = glm::round(e.position);
+        if (r.x >= 1.0f && r.y >= 1.0f && r.x <= kMaxScreenSide && r.y <= kMaxScreenSide)
+          s.newSize = glm::ivec2(r);
+        else {
+          char text[96];
+          std::snprintf(text, sizeof text, "input: a screen size of %g x %g pixels is left alone (1 to %d a side)", r.x,
+                        r.y, kMaxScreenSide);
+          Log::Warn(text);
+        }
+        break;
+      }
       case InputEvent::Type::Quit: s.quit = true; break;
     }
   }

@@ -64,6 +64,10 @@ class Input {
   static bool AnyKeyDown();
   static const std::vector<KeyEvent>& KeyEvents();  // this frame's, in order
   static bool QuitRequested();
+  // The screen size the last Resize event of this frame gave (whole pixels), or nothing. Sizes
+  // outside 1 to kMaxScreenSide a side are left out with a warning.
+  static std::optional<glm::ivec2> NewScreenSize();
+  static constexpr int kMaxScreenSide = 16384;
 
   // Feeding. Events pushed before a frame are applied at its start, in order.
   static void Push(const InputEvent& e);

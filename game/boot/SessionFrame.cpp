@@ -16,7 +16,9 @@
 #include "engine/tween/Tweens.h"
 #include "game/automation/AutoPlayer.h"
 #include "game/automation/LevelReport.h"
+#include "game/boot/FrameRenderer.h"
 #include "game/boot/GameSession.h"
+#include "game/boot/SessionServices.h"
 
 namespace game {
 namespace {
@@ -52,6 +54,17 @@ engine::FrameList SessionFrame(GameSession& session) {
              // Tools and tests feed this frame's input before the engine reads it.
              {"session: before frame", [s](engine::World&) { for (auto& f : s->beforeFrame) f(*s); }},
              {"bot: steer", [s](engine::World& w) { if (auto* bot = s->Bot()) bot->BeforeFrame(w); }},
+         });
+  Insert(list, "input and time", false,
+         {
+             // A new size from the queue (a window or page resized, a script's size line): the
+             // screen and what draws follow it before anything lays out or draws this frame.
+             {"screen size", [](engine::World&) {
+                if (const auto size = engine::Input::NewScreenSize()) {
+                  engine::Screen::SetSize(size->x, size->y);
+                  if (FrameRenderer* frames = SessionServices::Frames()) frames->Resize(size->x, size->y);
+                }
+              }},
          });
   Insert(list, "destroy", false,
          {

@@ -21,7 +21,6 @@
 #include "engine/ui/UiLayout.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/Font.h"
-#include "game/boot/FrameRenderer.h"
 #include "game/boot/GameSession.h"
 #include "game/boot/SessionServices.h"
 #include "game/boot/WindowBehaviour.h"
@@ -143,9 +142,7 @@ void Frame() {
     // The world caps a long step itself (World::kMaxFrameTime).
     const double dt = app.lastMs < 0 ? 1.0 / 60.0 : (now - app.lastMs) / 1000.0;
     app.lastMs = now;
-    if (platform.FitCanvas()) {
-      if (game::FrameRenderer* frames = game::SessionServices::Frames()) frames->Resize(platform.Width(), platform.Height());
-    }
+    platform.FitCanvas();  // a new size reaches the renderer through the input queue
     const bool more = app.session->Step(static_cast<float>(dt));
     if (app.firstStepMs < 0) app.firstStepMs = emscripten_get_now() - now;
     platform.FrameDrawn();

@@ -148,7 +148,6 @@ void GlfwWindow::FramebufferSizeCallback(GLFWwindow* w, int width, int height) {
   if (width <= 0 || height <= 0) return;
   Screen::SetSize(width, height);
   Input::Push({InputEvent::Type::Resize, {static_cast<float>(width), static_cast<float>(height)}, keys::Unknown});
-  if (self->onResize) self->onResize(width, height);
 }
 
 }  // namespace engine

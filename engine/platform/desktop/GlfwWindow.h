@@ -2,8 +2,9 @@
 // The desktop's one translation of window events into the engine, as the browser page's is in
 // engine/platform/web: the left mouse button is pointer button 0 (the finger), the cursor its
 // position in framebuffer pixels from the lower left, keys go in with their GLFW codes (repeats
-// left out), all through the input queue; a new framebuffer size becomes the Screen's size and a
-// Resize event. A GLFW window has no touches. Focus and minimising become one fact, whether the
+// left out) and new framebuffer sizes (also set as the Screen's at once; an empty one, as a
+// minimised window may report, is left out), all through the input queue. A GLFW window has no
+// touches. Focus and minimising become one fact, whether the
 // window is in front of the player (`onActive`), which the app hands to the game.
 #pragma once
 #include <functional>
@@ -55,9 +56,6 @@ class GlfwWindow {
 
   // Runs when Active() changes (the window gained or lost focus, was minimised or restored).
   std::function<void(bool active)> onActive;
-  // Runs after a new framebuffer size went to the Screen and the input queue (never for an
-  // empty one, as a minimised window may report): what draws must follow it.
-  std::function<void(int framebufferWidth, int framebufferHeight)> onResize;
 
  private:
   // Window coordinates (top-left origin, screen units) to framebuffer pixels from the lower left.

@@ -21,7 +21,8 @@ class WebPlatform {
   bool Initialized() const { return context_ != 0; }
 
   // Sets the canvas' backing store to the element's size in device pixels and the engine's
-  // Screen to match. True when the size changed (the renderer must follow).
+  // Screen to match, and queues the new size as a Resize event (the session makes the renderer
+  // follow it). True when the size changed.
   bool FitCanvas();
   int Width() const { return width_; }
   int Height() const { return height_; }
