@@ -7,12 +7,12 @@
 #include <GLES3/gl3.h>
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/render/components/Lighting.h"
 #include "game/boot/FrameRenderer.h"
 #include "game/boot/GameSession.h"
 #include "game/boot/SessionServices.h"
@@ -80,7 +80,6 @@ void BM_GameRenderFrame(benchmark::State& state) {
   engine::World& world = play.session->World();
   for (int i = 0; i < 3; ++i) frames.OnRender(world);
   glFinish();
-  const std::clock_t cpuBefore = std::clock();
   // Submitting (scene to draw list, GL calls, the driver binning triangles) and waiting for the
   // rasteriser's threads to finish, apart, to show which side a change helps.
   double submitSeconds = 0.0, finishSeconds = 0.0;
@@ -97,18 +96,49 @@ void BM_GameRenderFrame(benchmark::State& state) {
   EMBER_COUNT_ALLOCS_END(state);
   state.counters["submit_ms"] = benchmark::Counter(1000.0 * submitSeconds, benchmark::Counter::kAvgIterations);
   state.counters["finish_ms"] = benchmark::Counter(1000.0 * finishSeconds, benchmark::Counter::kAvgIterations);
-  state.counters["all_threads_cpu_ms"] = benchmark::Counter(
-      1000.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC, benchmark::Counter::kAvgIterations);
   const engine::RenderStats& s = frames.Renderer().LastStats();
   state.counters["draws"] = s.drawCalls;
   state.counters["tris"] = s.triangles;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+// The "CPU" column is the time of every thread of the process (the rasteriser's included): what
+// a frame costs in battery, whatever else the machine is busy with.
 BENCHMARK(BM_GameRenderFrame)
     ->ArgNames({"w", "h"})
     ->Args({540, 960})
     ->Args({1080, 1920})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The floor of a frame on the same rasteriser and context: the renderer given nothing to draw
+// but the clear, and the wait for it.
+void BM_BareClearFrame(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Play& play = PlayAt(w, h);
+  if (!play.session) {
+    state.SkipWithError(play.error.c_str());
+    return;
+  }
+  engine::GlRenderer& renderer = game::SessionServices::Frames()->Renderer();
+  engine::RenderList clear;
+  clear.camera.clearColor = engine::lighting_defaults::kClearColor;
+  renderer.Render(clear);
+  glFinish();
+  EMBER_COUNT_ALLOCS_BEGIN();
+  for (auto _ : state) {
+    renderer.Render(clear);
+    glFinish();
+  }
+  EMBER_COUNT_ALLOCS_END(state);
+  state.counters["draws"] = renderer.LastStats().drawCalls;
+}
+BENCHMARK(BM_BareClearFrame)
+    ->ArgNames({"w", "h"})
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 // A whole frame of the running game: input, game update, physics, tweens and the render.

@@ -10,7 +10,7 @@
 
 #include "engine/platform/EglHeadless.h"
 #include "engine/render/Font.h"
-#include "engine/render/backend/DemoScene.h"
+#include "tests/support/DemoScene.h"
 #include "engine/render/backend/GlRenderer.h"
 #include "support/CountingAllocator.h"
 
@@ -20,7 +20,7 @@ struct Env {
   engine::EglHeadless context;
   engine::GlRenderer renderer;
   engine::Font font;
-  engine::DemoScene demo;
+  demo::DemoScene demo;
   engine::RenderList list;
   bool ok = false;
   std::string error;

@@ -137,6 +137,14 @@ std::uint64_t HandleKey(const Object& o) {
 
 // ---- the render system -----------------------------------------------------------------------
 
+void ToMeshData(const Mesh& mesh, MeshData& out) {
+  out.positions.assign(mesh.positions.begin(), mesh.positions.end());
+  out.normals.assign(mesh.normals.begin(), mesh.normals.end());
+  out.uvs.assign(mesh.uvs.begin(), mesh.uvs.end());
+  out.colors.assign(mesh.colors.begin(), mesh.colors.end());
+  out.indices.assign(mesh.indices.begin(), mesh.indices.end());
+}
+
 void RenderSystem::SetBackend(RenderBackend* backend) {
   if (backend == backend_) return;
   library_.clear();
@@ -147,11 +155,7 @@ void RenderSystem::SetBackend(RenderBackend* backend) {
 MeshId RenderSystem::Upload(Uploaded& slot, const Mesh& mesh, bool fresh) {
   slot.seen = frame_;
   if (!fresh && slot.revision == mesh.revision) return slot.id;
-  data_.positions.assign(mesh.positions.begin(), mesh.positions.end());
-  data_.normals.assign(mesh.normals.begin(), mesh.normals.end());
-  data_.uvs.assign(mesh.uvs.begin(), mesh.uvs.end());
-  data_.colors.assign(mesh.colors.begin(), mesh.colors.end());
-  data_.indices.assign(mesh.indices.begin(), mesh.indices.end());
+  ToMeshData(mesh, data_);
   if (fresh || slot.id == kNoMesh) {
     slot.id = Backend().CreateMesh(data_);
   } else if (!Backend().UpdateMesh(slot.id, data_)) {

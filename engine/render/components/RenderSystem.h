@@ -65,6 +65,9 @@ class GlRenderBackend final : public RenderBackend {
   GlRenderer* renderer_;
 };
 
+// A mesh's vertex streams and indices as a back end takes them (`out`'s buffers are reused).
+void ToMeshData(const Mesh& mesh, MeshData& out);
+
 // The look of a material in the back end's terms; no material gives the default (Lit, white).
 MaterialParams MaterialParamsOf(const Material* material);
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
-#include "engine/render/backend/DemoScene.h"
+#include "tests/support/DemoScene.h"
 #include "render_helpers.h"
 
 namespace rendertest {
@@ -14,10 +14,10 @@ class DemoTest : public RenderTest {};
 
 TEST_F(DemoTest, PlayFrameIsDarkBasaltWithGlowingLavaAndWritesPng) {
   Size(540, 960);
-  engine::DemoScene demo;
-  ASSERT_TRUE(demo.Create(*renderer_));
+  demo::DemoScene scene;
+  ASSERT_TRUE(scene.Create(*renderer_));
   engine::RenderList list;
-  demo.Fill(list, 2.0f, 540, 960);
+  scene.Fill(list, 2.0f, 540, 960);
   const Frame f = Draw(list);
 
   const std::string path = (std::filesystem::current_path() / "render_demo.png").string();
@@ -37,7 +37,7 @@ TEST_F(DemoTest, PlayFrameIsDarkBasaltWithGlowingLavaAndWritesPng) {
   const int total = (f.width / 4) * (f.height / 4);
   EXPECT_GT(dark, total / 2) << "the basalt ground should dominate the frame";
   EXPECT_GT(hot, total / 200) << "lava should show as bright orange";
-  demo.Destroy(*renderer_);
+  scene.Destroy(*renderer_);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/render/backend/DemoScene.h"
+#include "tests/support/DemoScene.h"
 #include "render_helpers.h"
 
 namespace rendertest {
@@ -61,7 +61,7 @@ TEST_F(RendererTest, FrameWithOnlyTheClearColourIsUniform) {
 TEST_F(RendererTest, LitCubeCoversTheCentreAndLeavesTheCornersClear) {
   RenderList list = Empty(96, 96);
   LookAt(list, {1.5f, 1.5f, -2.5f}, 1.0f);
-  const engine::MeshId cube = renderer_->CreateMesh(engine::MakeBoxMesh(glm::vec3(0.5f)));
+  const engine::MeshId cube = demo::UploadProcedural(*renderer_, "cube");
   ASSERT_NE(cube, engine::kNoMesh);
   MaterialParams lit;
   lit.color = {0.8f, 0.8f, 0.8f, 1.0f};
@@ -178,7 +178,7 @@ TEST_F(RendererTest, GlowSpreadsAHaloAroundGlowingMaterialsOnly) {
 TEST_F(RendererTest, CopiesOfOneMeshKeepTheirOwnPlaceColourAndFacing) {
   RenderList list = Empty(96, 96);
   LookAt(list, {0.0f, 0.0f, -6.0f}, 1.0f);
-  const engine::MeshId cube = renderer_->CreateMesh(engine::MakeBoxMesh(glm::vec3(0.3f)));
+  const engine::MeshId cube = demo::UploadProcedural(*renderer_, "cube");
   MaterialParams red, green;
   red.kind = green.kind = MaterialKind::Unlit;
   red.color = {1, 0, 0, 1};
@@ -189,7 +189,7 @@ TEST_F(RendererTest, CopiesOfOneMeshKeepTheirOwnPlaceColourAndFacing) {
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x) {
       glm::mat4 m = glm::translate(glm::mat4(1.0f), {1.5f * static_cast<float>(x), 1.5f * static_cast<float>(y), 0});
-      if (x == 0) m = glm::scale(m, {-1.0f, 1.0f, 1.0f});
+      m = glm::scale(m, glm::vec3(x == 0 ? -0.6f : 0.6f, 0.6f, 0.6f));  // 0.6 across
       list.AddMesh(cube, m, (x + y) % 2 == 0 ? red : green);
       at.push_back(glm::vec3(m[3]));
     }

@@ -1,19 +1,21 @@
-// Builds the demo play frame: procedural meshes once, then the per-frame list.
-#include "engine/render/backend/DemoScene.h"
+// Builds the demo play frame: the game's procedural meshes uploaded once, then the per-frame list.
+#include "tests/support/DemoScene.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/render/Mesh.h"
 #include "engine/render/backend/GlRenderer.h"
+#include "engine/render/components/RenderSystem.h"
 
-namespace engine {
+namespace demo {
+
+using namespace engine;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 std::uint32_t Hash(std::uint32_t x) {
   x ^= x >> 16;
@@ -29,230 +31,36 @@ float Rand01(std::uint32_t a, std::uint32_t b) {
   return static_cast<float>(Hash(a * 0x9E3779B9u ^ Hash(b + 0x632BE5ABu)) >> 8) / 16777216.0f;
 }
 
-void AddFlatTriangle(MeshData& m, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
-                     const glm::vec4& color) {
-  glm::vec3 n = glm::cross(b - a, c - a);
-  const float len = glm::length(n);
-  n = len > 1e-8f ? n / len : glm::vec3(0, 1, 0);
-  for (const glm::vec3* p : {&a, &b, &c}) {
-    m.positions.push_back(*p);
-    m.normals.push_back(n);
-    m.uvs.emplace_back(p->x, p->z);
-    m.colors.push_back(color);
-  }
-}
-
-MeshData MakeRingMesh(int segments, float inner, float outer, const glm::vec4& color) {
-  MeshData m;
-  for (int i = 0; i < segments; ++i) {
-    const float a0 = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
-    const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
-    const glm::vec3 i0(std::cos(a0) * inner, 0, std::sin(a0) * inner);
-    const glm::vec3 i1(std::cos(a1) * inner, 0, std::sin(a1) * inner);
-    const glm::vec3 o0(std::cos(a0) * outer, 0, std::sin(a0) * outer);
-    const glm::vec3 o1(std::cos(a1) * outer, 0, std::sin(a1) * outer);
-    AddFlatTriangle(m, i0, i1, o1, color);
-    AddFlatTriangle(m, i0, o1, o0, color);
-  }
-  return m;
-}
-
-// Crater: a low truncated cone with a lip, open in the middle for the glowing core.
-MeshData MakeVentMesh(int segments, const glm::vec4& color) {
-  MeshData m;
-  const float r0 = 1.5f, r1 = 0.75f, r2 = 0.55f, h = 0.55f;
-  for (int i = 0; i < segments; ++i) {
-    const float a0 = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
-    const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
-    const glm::vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
-    const glm::vec3 up(0, h, 0), inner(0, h * 0.55f, 0);
-    const glm::vec4 hot(1.0f, 0.55f, 0.25f, 1.0f);
-    AddFlatTriangle(m, d0 * r0, d1 * r1 + up, d1 * r0, color);
-    AddFlatTriangle(m, d0 * r0, d0 * r1 + up, d1 * r1 + up, color);
-    AddFlatTriangle(m, d0 * r1 + up, d1 * r2 + inner, d1 * r1 + up, color * hot);
-    AddFlatTriangle(m, d0 * r1 + up, d0 * r2 + inner, d1 * r2 + inner, color * hot);
-  }
-  return m;
-}
-
 }  // namespace
 
-MeshData MakeBoxMesh(const glm::vec3& h, const glm::vec4& color) {
-  MeshData m;
-  const glm::vec3 c[8] = {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z},
-                          {-h.x, -h.y, h.z},  {h.x, -h.y, h.z},  {h.x, h.y, h.z},  {-h.x, h.y, h.z}};
-  // Each face counter-clockwise seen from outside.
-  const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 4, 7, 3},
-                           {1, 2, 6, 5}, {0, 1, 5, 4}, {3, 7, 6, 2}};
-  for (const auto& f : faces) {
-    AddFlatTriangle(m, c[f[0]], c[f[1]], c[f[2]], color);
-    AddFlatTriangle(m, c[f[0]], c[f[2]], c[f[3]], color);
-  }
-  return m;
+MeshId UploadProcedural(GlRenderer& renderer, std::string_view name) {
+  const Mesh* mesh = ProceduralMesh(name);
+  if (!mesh) return kNoMesh;
+  MeshData data;
+  ToMeshData(*mesh, data);
+  return renderer.CreateMesh(data);
 }
 
-MeshData MakeRockMesh(unsigned seed, const glm::vec4& color, int subdivisions) {
-  // Icosahedron, subdivided once, every corner pushed in or out a little.
-  const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-  std::vector<glm::vec3> v = {{-1, t, 0}, {1, t, 0},  {-1, -t, 0}, {1, -t, 0},
-                              {0, -1, t}, {0, 1, t},  {0, -1, -t}, {0, 1, -t},
-                              {t, 0, -1}, {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
-  std::vector<glm::ivec3> f = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
-                               {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
-                               {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
-                               {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
-  for (auto& p : v) p = glm::normalize(p);
-  std::vector<glm::ivec3> f2;
-  const auto mid = [&](int a, int b) {
-    v.push_back(glm::normalize(v[static_cast<std::size_t>(a)] + v[static_cast<std::size_t>(b)]));
-    return static_cast<int>(v.size() - 1);
-  };
-  for (int level = 0; level < subdivisions; ++level) {
-    f2.clear();
-    for (const auto& tri : f) {
-      // Midpoints are not shared; the jitter below keeps duplicates welded.
-      const int a = mid(tri.x, tri.y), b = mid(tri.y, tri.z), c = mid(tri.z, tri.x);
-      f2.push_back({tri.x, a, c});
-      f2.push_back({tri.y, b, a});
-      f2.push_back({tri.z, c, b});
-      f2.push_back({a, b, c});
-    }
-    f.swap(f2);
-  }
-  f2 = f;
-  std::vector<glm::vec3> jittered(v.size());
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    // Identical positions get identical jitter, so the duplicated midpoints stay welded.
-    const glm::ivec3 key = glm::ivec3(glm::round(v[i] * 1000.0f));
-    const glm::uvec3 k(key);  // wrapping unsigned arithmetic for the hash
-    const std::uint32_t h = k.x * 73856093u ^ k.y * 19349663u ^ k.z * 83492791u;
-    const float r = 0.78f + 0.34f * Rand01(h, seed);
-    jittered[i] = v[i] * r * glm::vec3(1.0f, 0.72f, 1.0f);
-  }
-  MeshData m;
-  for (std::size_t i = 0; i < f2.size(); ++i) {
-    const float shade = 0.85f + 0.3f * Rand01(static_cast<std::uint32_t>(i), seed + 7u);
-    AddFlatTriangle(m, jittered[static_cast<std::size_t>(f2[i].x)],
-                    jittered[static_cast<std::size_t>(f2[i].z)],
-                    jittered[static_cast<std::size_t>(f2[i].y)],
-                    glm::vec4(glm::vec3(color) * shade, color.a));
-  }
-  // The icosahedron's faces above wind clockwise from outside; make the normals point out.
-  for (std::size_t k = 0; k + 2 < m.positions.size(); k += 3) {
-    const glm::vec3 centre = (m.positions[k] + m.positions[k + 1] + m.positions[k + 2]) / 3.0f;
-    if (glm::dot(m.normals[k], centre) < 0.0f) {
-      std::swap(m.positions[k + 1], m.positions[k + 2]);
-      m.normals[k] = m.normals[k + 1] = m.normals[k + 2] = -m.normals[k];
-    }
-  }
-  return m;
-}
-
-MeshData MakeGroundMesh(int cellsX, int cellsZ, float cellSize, unsigned seed) {
-  MeshData m;
-  const float ox = -0.5f * static_cast<float>(cellsX) * cellSize;
-  const float oz = -0.5f * static_cast<float>(cellsZ) * cellSize;
-  const auto corner = [&](int x, int z) {
-    const auto ux = static_cast<std::uint32_t>(x + 4096), uz = static_cast<std::uint32_t>(z + 4096);
-    const float jx = (Rand01(ux, uz * 3u + seed) - 0.5f) * 0.45f * cellSize;
-    const float jz = (Rand01(ux * 5u, uz + seed) - 0.5f) * 0.45f * cellSize;
-    const float jy = (Rand01(ux + 11u, uz * 7u + seed) - 0.5f) * 0.12f;
-    return glm::vec3(ox + static_cast<float>(x) * cellSize + jx, jy,
-                     oz + static_cast<float>(z) * cellSize + jz);
-  };
-  for (int z = 0; z < cellsZ; ++z) {
-    for (int x = 0; x < cellsX; ++x) {
-      const glm::vec3 a = corner(x, z), b = corner(x + 1, z), c = corner(x + 1, z + 1),
-                      d = corner(x, z + 1);
-      // Basalt: near-black with a cool tint, every cell slightly different; a few lighter slabs.
-      const auto ux = static_cast<std::uint32_t>(x), uz = static_cast<std::uint32_t>(z);
-      const float slab = Rand01(ux / 3u + 100u, uz / 3u + seed);
-      const float v1 = 0.8f + 0.4f * Rand01(ux, uz + seed * 13u) + (slab > 0.85f ? 0.35f : 0.0f);
-      const float v2 = 0.8f + 0.4f * Rand01(ux + 77u, uz + seed * 13u) + (slab > 0.85f ? 0.35f : 0.0f);
-      const glm::vec3 base(0.155f, 0.145f, 0.16f);
-      AddFlatTriangle(m, a, d, c, glm::vec4(base * v1, 1.0f));
-      AddFlatTriangle(m, a, c, b, glm::vec4(base * v2, 1.0f));
-    }
-  }
-  return m;
-}
-
-MeshData MakeDiscMesh(int segments, float radius, const glm::vec4& color) {
-  MeshData m;
-  m.positions.emplace_back(0.0f);
-  m.normals.emplace_back(0, 1, 0);
-  m.uvs.emplace_back(0.0f, 0.0f);
-  m.colors.push_back(color);
-  for (int i = 0; i <= segments; ++i) {
-    const float u = static_cast<float>(i) / static_cast<float>(segments);
-    const float a = 2.0f * kPi * u;
-    // Slightly irregular rim so pools do not look machined.
-    const float r = radius * (0.9f + 0.1f * std::sin(a * 5.0f) * std::cos(a * 3.0f));
-    m.positions.emplace_back(std::cos(a) * r, 0.0f, std::sin(a) * r);
-    m.normals.emplace_back(0, 1, 0);
-    m.uvs.emplace_back(std::cos(a) * 1.6f, std::sin(a) * 1.6f);  // planar, so crust drifts across
-    m.colors.push_back(color * glm::vec4(0.8f, 0.6f, 0.5f, 1.0f));
-  }
-  for (int i = 0; i < segments; ++i) {
-    m.indices.push_back(0);
-    m.indices.push_back(static_cast<std::uint32_t>(i + 2));
-    m.indices.push_back(static_cast<std::uint32_t>(i + 1));
-  }
-  return m;
-}
-
-MeshData MakeSpikeMesh(int spikes, float radius, float height, const glm::vec4& color) {
-  MeshData m;
-  const glm::vec3 top(0, height * 0.35f, 0);
-  const int domeSegments = 12;
-  for (int i = 0; i < domeSegments; ++i) {
-    const float a0 = 2.0f * kPi * static_cast<float>(i) / domeSegments;
-    const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / domeSegments;
-    const glm::vec3 p0(std::cos(a0) * radius * 0.7f, 0, std::sin(a0) * radius * 0.7f);
-    const glm::vec3 p1(std::cos(a1) * radius * 0.7f, 0, std::sin(a1) * radius * 0.7f);
-    AddFlatTriangle(m, p0, p1, top, color);
-  }
-  const auto spike = [&](const glm::vec3& base, const glm::vec3& tip, float w) {
-    glm::vec3 axis = glm::normalize(tip - base);
-    glm::vec3 side = glm::normalize(glm::cross(axis, glm::vec3(0.3f, 0.9f, 0.2f)));
-    glm::vec3 side2 = glm::cross(axis, side);
-    const glm::vec3 b[3] = {base + side * w, base + (-0.5f * side + 0.866f * side2) * w,
-                            base + (-0.5f * side - 0.866f * side2) * w};
-    for (int k = 0; k < 3; ++k) AddFlatTriangle(m, b[k], b[(k + 1) % 3], tip, color);
-  };
-  for (int i = 0; i < spikes; ++i) {
-    const float a = 2.0f * kPi * (static_cast<float>(i) + 0.5f) / static_cast<float>(spikes);
-    const glm::vec3 dir(std::cos(a), 0, std::sin(a));
-    spike(dir * radius * 0.45f + glm::vec3(0, 0.05f, 0),
-          dir * radius * 1.15f + glm::vec3(0, height * 0.55f, 0), radius * 0.16f);
-  }
-  spike(glm::vec3(0, 0.1f, 0), glm::vec3(0, height, 0), radius * 0.2f);
-  // Outward normals regardless of how each triangle above happened to wind.
-  for (std::size_t k = 0; k + 2 < m.positions.size(); k += 3) {
-    const glm::vec3 centre = (m.positions[k] + m.positions[k + 1] + m.positions[k + 2]) / 3.0f;
-    const glm::vec3 out = centre - glm::vec3(0, 0.0f, 0);
-    if (glm::dot(m.normals[k], out) < 0.0f) {
-      std::swap(m.positions[k + 1], m.positions[k + 2]);
-      m.normals[k] = m.normals[k + 1] = m.normals[k + 2] = -m.normals[k];
-    }
-  }
-  return m;
+std::vector<MeshId> DemoScene::Meshes() const {
+  return {ground_, rock_[0], rock_[1], rock_[2], rock_[3], pool_, spikes_, rim_, vent_};
 }
 
 bool DemoScene::Create(GlRenderer& r) {
-  // Vertex counts stay modest: a software rasteriser shades vertices on one thread.
-  ground_ = r.CreateMesh(MakeGroundMesh(19, 33, 1.0f, 3u));
-  for (unsigned i = 0; i < 4; ++i) rock_[i] = r.CreateMesh(MakeRockMesh(i * 17u + 1u, glm::vec4(0.42f, 0.40f, 0.41f, 1.0f), 0));
-  pool_ = r.CreateMesh(MakeDiscMesh(40, 1.0f, glm::vec4(1.0f)));
-  spikes_ = r.CreateMesh(MakeSpikeMesh(7, 0.6f, 0.7f, glm::vec4(0.2f, 0.17f, 0.19f, 1.0f)));
-  rim_ = r.CreateMesh(MakeRingMesh(32, 0.62f, 0.74f, glm::vec4(1.0f)));
-  vent_ = r.CreateMesh(MakeVentMesh(28, glm::vec4(0.2f, 0.17f, 0.17f, 1.0f)));
-  return ground_ && rock_[0] && pool_ && spikes_ && rim_ && vent_;
+  // Vertex counts stay modest: a software rasteriser shades vertices on one thread. The ground
+  // runs from z = 0 to its length; Fill moves it to start behind the camera.
+  ground_ = UploadProcedural(r, "ground:w=19,l=34");
+  for (int i = 0; i < 4; ++i) rock_[i] = UploadProcedural(r, "rock:detail=0,seed=" + std::to_string(i * 17 + 1));
+  pool_ = UploadProcedural(r, "pool:seed=2");
+  spikes_ = UploadProcedural(r, "spike:count=7");
+  rim_ = UploadProcedural(r, "ring");
+  vent_ = UploadProcedural(r, "vent");
+  for (MeshId id : Meshes())
+    if (id == kNoMesh) return false;
+  return true;
 }
 
 void DemoScene::Destroy(GlRenderer& r) {
-  for (MeshId id : {ground_, rock_[0], rock_[1], rock_[2], rock_[3], pool_, spikes_, rim_, vent_})
-    r.DestroyMesh(id);
+  for (MeshId id : Meshes()) r.DestroyMesh(id);
   ground_ = pool_ = spikes_ = rim_ = vent_ = kNoMesh;
   for (MeshId& id : rock_) id = kNoMesh;
 }
@@ -279,7 +87,8 @@ void DemoScene::Fill(RenderList& list, float time, int width, int height,
 
   const glm::mat4 identity(1.0f);
   MaterialParams basalt;
-  list.AddMesh(ground_, identity, basalt);
+  basalt.color = {0.204f, 0.188f, 0.184f, 1.0f};  // the levels' ground material
+  list.AddMesh(ground_, glm::translate(identity, glm::vec3(0.0f, 0.0f, -8.0f)), basalt);
 
   // Stream path: a winding line up the field; the head is the newest point.
   const int n = std::max(2, options.ribbonPoints);
@@ -320,9 +129,10 @@ void DemoScene::Fill(RenderList& list, float time, int width, int height,
     if (std::abs(x - pathX(z)) < 0.9f) x += x > pathX(z) ? 1.2f : -1.2f;
     const bool hot = i % 6 == 0 && z < zHead;
     const float s = (hot ? 0.22f : 0.3f) + 0.28f * Rand01(ui, 3u);
-    glm::mat4 model = glm::translate(identity, glm::vec3(x, s * 0.35f, z));
+    // The game's rock is about 1 across and rests on y = 0.
+    glm::mat4 model = glm::translate(identity, glm::vec3(x, 0.0f, z));
     model = glm::rotate(model, 6.283f * Rand01(ui, 4u), glm::vec3(0, 1, 0));
-    model = glm::scale(model, glm::vec3(s));
+    model = glm::scale(model, glm::vec3(1.6f * s));
     MaterialParams mat;
     if (hot) {
       mat.color = {0.9f, 0.45f, 0.25f, 1.0f};
@@ -337,12 +147,12 @@ void DemoScene::Fill(RenderList& list, float time, int width, int height,
   for (const glm::vec3& p : traps) {
     MaterialParams body;
     body.color = {1.0f, 1.0f, 1.0f, 1.0f};
-    list.AddMesh(spikes_, glm::translate(identity, p), body);
+    list.AddMesh(spikes_, glm::scale(glm::translate(identity, p), glm::vec3(1.2f)), body);
     MaterialParams rim;
     rim.kind = MaterialKind::Emissive;
     rim.color = {0.95f, 0.1f, 0.06f, 1.0f};
     rim.glow = 0.7f;
-    list.AddMesh(rim_, glm::translate(identity, p + glm::vec3(0, 0.08f, 0)), rim);
+    list.AddMesh(rim_, glm::scale(glm::translate(identity, p + glm::vec3(0, 0.04f, 0)), glm::vec3(1.45f)), rim);
   }
 
   // Lava pools.
@@ -355,19 +165,19 @@ void DemoScene::Fill(RenderList& list, float time, int width, int height,
     lava.molten = 1.0f;
     lava.glow = 0.6f;
     glm::mat4 model = glm::translate(identity, glm::vec3(p));
-    model = glm::scale(model, glm::vec3(p.w, 1.0f, p.w));
+    model = glm::scale(model, glm::vec3(2.0f * p.w, 1.0f, 2.0f * p.w));  // the game's pool is 1 across
     list.AddMesh(pool_, model, lava);
   }
 
   // Goal vent with a white-hot core.
   const glm::vec3 ventPos(0.8f, 0.0f, 16.0f);
-  list.AddMesh(vent_, glm::translate(identity, ventPos), MaterialParams{});
+  list.AddMesh(vent_, glm::scale(glm::translate(identity, ventPos), glm::vec3(1.9f)), MaterialParams{});
   MaterialParams core;
   core.kind = MaterialKind::Emissive;
   core.color = {1.0f, 0.85f, 0.5f, 1.0f};
   core.glow = 1.0f;
   core.molten = 0.5f;
-  list.AddMesh(pool_, glm::scale(glm::translate(identity, ventPos + glm::vec3(0, 0.32f, 0)), glm::vec3(0.62f, 1, 0.62f)), core);
+  list.AddMesh(pool_, glm::scale(glm::translate(identity, ventPos), glm::vec3(0.95f, 1, 0.95f)), core);
 
   // The stream itself.
   RibbonStyle stream;
@@ -525,4 +335,4 @@ void DemoScene::Fill(RenderList& list, float time, int width, int height,
   list.AddUIQuad(music);
 }
 
-}  // namespace engine
+}  // namespace demo
