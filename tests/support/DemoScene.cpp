@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshProcedural.h"
 #include "engine/render/backend/GlRenderer.h"
 #include "engine/render/components/RenderSystem.h"
 
@@ -17,19 +18,8 @@ using namespace engine;
 
 namespace {
 
-std::uint32_t Hash(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
-
-// Deterministic value in [0, 1) for a pair of integers.
-float Rand01(std::uint32_t a, std::uint32_t b) {
-  return static_cast<float>(Hash(a * 0x9E3779B9u ^ Hash(b + 0x632BE5ABu)) >> 8) / 16777216.0f;
-}
+// Deterministic value in [0, 1] for a pair of integers, from the procedural meshes' noise.
+float Rand01(std::uint32_t a, std::uint32_t b) { return meshgen::Hash01(b, static_cast<int>(a)); }
 
 }  // namespace
 

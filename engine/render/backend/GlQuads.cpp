@@ -44,6 +44,15 @@ void PackColor(const glm::vec4& c, std::uint8_t out[4]) {
   }
 }
 
+// A glyph's quad from `mn` to `mx`, corners from the lower left round, with its atlas uvs.
+struct GlyphCorners {
+  glm::vec2 pos[4], uv[4];
+};
+GlyphCorners CornersOf(const glm::vec2& mn, const glm::vec2& mx, const GlyphQuad& g) {
+  return {{{mn.x, mn.y}, {mx.x, mn.y}, {mx.x, mx.y}, {mn.x, mx.y}},
+          {{g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMin.x, g.uvMax.y}}};
+}
+
 }  // namespace
 
 void GlRenderer::Impl::DrawWorldText(const RenderList& list) {
@@ -207,13 +216,11 @@ void GlRenderer::Impl::BuildUiText(const RenderList& list, const UIText& t) {
     const float pxPerBake = t.pixelSize * scale / font.BakePixelHeight();
     const float outline = std::min(t.outlinePx * scale, maxOutline * pxPerBake - 1.0f);
     v.params = {0.0f, pxPerAtlasUnit * pxPerBake, 0.0f, std::max(0.0f, outline)};
-    const glm::vec2 pos[4] = {{mn.x, mn.y}, {mx.x, mn.y}, {mx.x, mx.y}, {mn.x, mx.y}};
-    const glm::vec2 uv[4] = {{g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMin.y},
-                             {g.uvMax.x, g.uvMax.y}, {g.uvMin.x, g.uvMax.y}};
+    const GlyphCorners q = CornersOf(mn, mx, g);
     PushBatch(uiBatches, static_cast<std::uint32_t>(uiVerts.size() / 4), fe->texture, kUiText);
     for (int k = 0; k < 4; ++k) {
-      v.pos = pos[k];
-      v.uv = uv[k];
+      v.pos = q.pos[k];
+      v.uv = q.uv[k];
       uiVerts.push_back(v);
     }
   });
@@ -231,13 +238,11 @@ void GlRenderer::Impl::BuildWorldText(const RenderList& list, const WorldTextDra
   PackColor(t.color, v.color);
   font.Layout(text, t.size, t.halign, [&](const GlyphQuad& g) {
     const glm::vec2 mn = origin + g.min, mx = origin + g.max;
-    const glm::vec2 pos[4] = {{mn.x, mn.y}, {mx.x, mn.y}, {mx.x, mx.y}, {mn.x, mx.y}};
-    const glm::vec2 uv[4] = {{g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMin.y},
-                             {g.uvMax.x, g.uvMax.y}, {g.uvMin.x, g.uvMax.y}};
+    const GlyphCorners q = CornersOf(mn, mx, g);
     PushBatch(textBatches, static_cast<std::uint32_t>(textVerts.size() / 4), fe->texture, 0);
     for (int k = 0; k < 4; ++k) {
-      v.pos = glm::vec3(t.model * glm::vec4(pos[k], 0.0f, 1.0f));
-      v.uv = uv[k];
+      v.pos = glm::vec3(t.model * glm::vec4(q.pos[k], 0.0f, 1.0f));
+      v.uv = q.uv[k];
       textVerts.push_back(v);
     }
   });
