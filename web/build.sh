@@ -27,8 +27,6 @@ mkdir -p "$build"
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="$type" -DEMBER_TESTS=OFF -DEMBER_BENCH=OFF \
   -DEMBER_WEB_ASSETS="$build/assets" -DEMBER_WEB_ASSETS_STAMP="$build/assets.stamp" >"$build/configure.log" 2>&1 ||
   { cat "$build/configure.log" >&2; exit 1; }
-# The font atlas tool first: it runs the page's own font code (see web/tools/bake_font_atlas.cpp).
-cmake --build "$build" -j "$jobs" --target bake_font_atlas
 
 # What the game loads at run time: its JSON (minified, the engine reads it the same), fonts and
 # any other data files.
@@ -95,11 +93,6 @@ for folder, dirs, files in os.walk(src):
         else:
             shutil.copyfile(os.path.join(folder, name), out)
 PY
-# Fonts get their distance field atlas baked now, so the page skips a bake that costs a phone
-# seconds at start.
-while IFS= read -r -d '' font; do
-  node "$build/tools/bake_font_atlas.js" "$font" "$font.atlas" >/dev/null
-done < <(find "$fresh" -name '*.ttf' -print0)
 
 if [ -d "$stage" ] && diff -rq "$stage" "$fresh" >/dev/null 2>&1; then
   rm -rf "$fresh"

@@ -45,6 +45,8 @@ class AudioDevice {
   // False when no output can be had; the device must then not be used.
   virtual bool Open() = 0;
   virtual std::string_view Name() const = 0;
+  // False for a device that makes no sound: no clip is synthesised for it.
+  virtual bool NeedsClips() const { return true; }
   // Makes `clip` ready so its first Play does no work beyond starting it. The clip must outlive
   // the device.
   virtual void Preload(const Clip& clip) {}

@@ -67,9 +67,11 @@ void AudioService::InitWithDevice(std::unique_ptr<AudioDevice> device) {
 
 void AudioService::Adopt(std::unique_ptr<AudioDevice> device) {
   device_ = std::move(device);
-  // Every buffer is made now so no Play has to make one mid-game.
-  for (int i = 0; i < kSoundCount; ++i) device_->Preload(GetClip(static_cast<Sound>(i)));
-  device_->Preload(MusicClip());
+  // Every buffer is made now so no Play has to make one mid-game; a silent device needs none.
+  if (device_->NeedsClips()) {
+    for (int i = 0; i < kSoundCount; ++i) device_->Preload(GetClip(static_cast<Sound>(i)));
+    device_->Preload(MusicClip());
+  }
   if (paused_) device_->Pause(true);
   RefreshMusic();
 }
@@ -87,7 +89,7 @@ void AudioService::Play(Sound s) {
   if (index < 0 || index >= kSoundCount) return;
   const bool audible = device_ && !paused_ && masterVolume_ > 0.0f && !startedThisFrame_[index];
   if (audible) {
-    device_->Play(GetClip(s), BaseGain(s) * masterVolume_);
+    if (device_->NeedsClips()) device_->Play(GetClip(s), BaseGain(s) * masterVolume_);
     startedThisFrame_[index] = true;
   }
   Record(s, audible);
@@ -129,7 +131,7 @@ void AudioService::RefreshMusic() {
   }
   // Pausing holds the music where it is (the device pauses it); only turning it off stops it.
   if (musicEnabled_ && !paused_ && !musicStarted_) {
-    device_->StartMusic(MusicClip(), kMusicGain * masterVolume_);
+    if (device_->NeedsClips()) device_->StartMusic(MusicClip(), kMusicGain * masterVolume_);
     musicStarted_ = true;
   } else if (!musicEnabled_ && musicStarted_) {
     device_->StopMusic();

@@ -7,6 +7,7 @@ class NullDevice final : public AudioDevice {
  public:
   bool Open() override { return true; }
   std::string_view Name() const override { return "silent"; }
+  bool NeedsClips() const override { return false; }
   void Play(const Clip&, float) override {}
   void StartMusic(const Clip&, float) override {}
   void StopMusic() override {}

@@ -12,8 +12,29 @@
 #include "engine/core/Log.h"
 #include "engine/render/FontTables.h"
 
+namespace {
+// The rectangle packer sorts its glyph cells by size; cells of equal size must keep their order,
+// or the atlas layout would depend on the C library's sort (the desktop's and the browser's
+// differ), and one baked atlas file could not serve both. An insertion sort on the packer's own
+// interface: a few hundred cells, sorted a handful of times per font load.
+void StableSort(void* base, std::size_t count, std::size_t size, int (*less)(const void*, const void*)) {
+  auto* bytes = static_cast<unsigned char*>(base);
+  std::vector<unsigned char> held(size);
+  for (std::size_t i = 1; i < count; ++i) {
+    std::memcpy(held.data(), bytes + i * size, size);
+    std::size_t j = i;
+    while (j > 0 && less(bytes + (j - 1) * size, held.data()) > 0) {
+      std::memcpy(bytes + j * size, bytes + (j - 1) * size, size);
+      --j;
+    }
+    std::memcpy(bytes + j * size, held.data(), size);
+  }
+}
+}  // namespace
+
 // Kept file-local so another user of stb in the program cannot clash with these symbols.
 // The rectangle packer comes first: the font code then uses it instead of its own fallback.
+#define STBRP_SORT StableSort
 #define STBRP_STATIC
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb_rect_pack.h>
@@ -97,7 +118,7 @@ Font::AtlasSource& AtlasSourceSlot() {
 }
 }  // namespace
 
-bool Font::LoadFile(const std::string& path, float bakePixelHeight) {
+bool Font::LoadFile(const std::string& path, float bakePixelHeight, GlyphSet glyphs) {
   glyphs_.clear();
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
@@ -119,7 +140,7 @@ bool Font::LoadFile(const std::string& path, float bakePixelHeight) {
     Log::Error("Font: " + path + " " + lastError_);
     return false;
   }
-  if (!LoadMemory(std::move(data), bakePixelHeight)) {
+  if (!LoadMemory(std::move(data), bakePixelHeight, glyphs)) {
     Log::Error("Font: " + path + " is not a usable font: " + lastError_);
     return false;
   }
@@ -132,7 +153,7 @@ bool Font::LoadFile(const std::string& path, float bakePixelHeight) {
 
 void Font::SetAtlasSource(AtlasSource source) { AtlasSourceSlot() = std::move(source); }
 
-bool Font::LoadMemory(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
+bool Font::LoadMemory(std::vector<std::uint8_t> ttf, float bakePixelHeight, GlyphSet glyphs) {
   glyphs_.clear();
   kern_.clear();
   atlas_.clear();
@@ -172,7 +193,8 @@ bool Font::LoadMemory(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
 
   std::vector<std::uint32_t> wanted;
   for (std::uint32_t c = 32; c < 127; ++c) wanted.push_back(c);
-  for (std::uint32_t c = 160; c < 256; ++c) wanted.push_back(c);
+  if (glyphs == GlyphSet::Latin1)
+    for (std::uint32_t c = 160; c < 256; ++c) wanted.push_back(c);
   for (std::uint32_t c : kExtraCodepoints) wanted.push_back(c);
   latin1_.assign(256, -1);
   const int maxCell = kMaxCellLineHeights * static_cast<int>(bakePixelHeight) + 2 * padding_;

@@ -28,6 +28,11 @@ struct GlyphQuad {
 // Decodes one UTF-8 codepoint at `i` and advances `i`; malformed bytes give U+FFFD.
 std::uint32_t DecodeUtf8(std::string_view text, std::size_t& i);
 
+// The characters a font is laid out (and its atlas baked) for: Latin-1 with the typographic marks
+// menus use, or printable ASCII with those marks, about half the atlas, for texts that need no
+// more. Any other character draws the font's '?'.
+enum class GlyphSet { Latin1, Ascii };
+
 class Font {
  public:
   Font();
@@ -36,8 +41,8 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   // Loads a .ttf and lays out the atlas; glyphs are baked at `bakePixelHeight` (line height).
-  bool LoadFile(const std::string& path, float bakePixelHeight = 64.0f);
-  bool LoadMemory(std::vector<std::uint8_t> ttf, float bakePixelHeight = 64.0f);
+  bool LoadFile(const std::string& path, float bakePixelHeight = 64.0f, GlyphSet glyphs = GlyphSet::Latin1);
+  bool LoadMemory(std::vector<std::uint8_t> ttf, float bakePixelHeight = 64.0f, GlyphSet glyphs = GlyphSet::Latin1);
   bool IsLoaded() const { return !glyphs_.empty(); }
   // Why the last load failed, in one line (empty after a success).
   const std::string& LastError() const { return lastError_; }

@@ -43,6 +43,23 @@ bool ReadPng(const std::string& path, int& w, int& h, std::vector<std::uint8_t>&
   return true;
 }
 
+bool InflateExactly(const std::uint8_t* data, std::size_t dataSize, std::size_t size, std::vector<std::uint8_t>& out) {
+  constexpr std::size_t kMost = 1u << 30;  // stb's decoder counts in int
+  out.assign(size + 1, 0);  // one spare byte: a stream that holds more fills it and is refused
+  if (dataSize == 0 || dataSize > kMost || size > kMost) {
+    out.clear();
+    return false;
+  }
+  const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(out.data()), static_cast<int>(out.size()),
+                                          reinterpret_cast<const char*>(data), static_cast<int>(dataSize));
+  if (got < 0 || static_cast<std::size_t>(got) != size) {
+    out.clear();
+    return false;
+  }
+  out.resize(size);
+  return true;
+}
+
 void FlipRows(std::uint8_t* rgba, int w, int h) {
   const std::size_t stride = static_cast<std::size_t>(w) * 4;
   for (int y = 0; y < h / 2; ++y) {

@@ -6,9 +6,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/FontAtlasFile.h"
 #include "engine/render/Image.h"
 #include "engine/render/ScreenshotQueue.h"
 #include "engine/ui/UiDraw.h"
+#include "game/boot/GameFiles.h"
 
 namespace game {
 
@@ -26,8 +28,10 @@ bool FrameRenderer::Init(bool headless, int width, int height, const std::string
   }
   if (headless) renderer_.SetTargetFramebuffer(egl_.Framebuffer());
   renderer_.Resize(width, height);
-  if (font_.LoadFile(fontPath)) renderer_.AddFont(font_);
-  else engine::Log::Warn(fontPath + ": cannot load the UI font; texts are not drawn");
+  if (font_.LoadFile(fontPath, kUiBakeHeight, kUiGlyphs)) {
+    engine::AdoptBakedAtlas(font_, fontPath);  // else the font bakes its own atlas now
+    renderer_.AddFont(font_);
+  } else engine::Log::Warn(fontPath + ": cannot load the UI font; texts are not drawn");
   backend_ = std::make_unique<engine::GlRenderBackend>(renderer_);
   scene_.SetBackend(backend_.get());
   ready_ = true;
@@ -65,18 +69,28 @@ void FrameRenderer::SetShots(std::string dir, int every) {
   }
 }
 
+void FrameRenderer::DrawOnlySavedFrames(std::int64_t finalFrame) {
+  onlySaved_ = true;
+  finalFrame_ = finalFrame;
+}
+
+void FrameRenderer::Draw(engine::World& world) {
+  scene_.Build(world, list_);
+  engine::ui::AppendToRenderList(world, list_, 0);
+  renderer_.Render(list_);
+  drawnFrame_ = world.Frame();
+}
+
 void FrameRenderer::OnRender(engine::World& world) {
   if (!ready_) {
     // Nothing to draw on; requests would wait forever, so they are dropped with a note.
     for (const std::string& path : engine::ScreenshotQueue::Take()) ShotFailed("screenshot not written (no renderer): " + path);
     return;
   }
-  scene_.Build(world, list_);
-  engine::ui::AppendToRenderList(world, list_, 0);
-  renderer_.Render(list_);
-
+  world_ = &world;
   std::vector<std::string> requests = engine::ScreenshotQueue::Take();
   const bool periodic = every_ > 0 && !shotsDir_.empty() && world.Frame() % every_ == 0;
+  if (!onlySaved_ || !requests.empty() || periodic || world.Frame() == finalFrame_) Draw(world);
   if (requests.empty() && !periodic) return;
   if (!renderer_.ReadPixels(pixels_)) return;
   for (const std::string& path : requests) {
@@ -98,7 +112,10 @@ void FrameRenderer::ShotFailed(const std::string& what) {
 }
 
 bool FrameRenderer::WriteLastFrame(const std::string& path) {
-  if (!ready_ || !renderer_.ReadPixels(pixels_)) return false;
+  if (!ready_) return false;
+  // A run that ends before its final frame (a quit, the wanted levels done) left it undrawn.
+  if (world_ && drawnFrame_ != world_->Frame()) Draw(*world_);
+  if (!renderer_.ReadPixels(pixels_)) return false;
   std::error_code ec;
   const auto parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);

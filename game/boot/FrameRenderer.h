@@ -29,17 +29,24 @@ class FrameRenderer : public engine::WorldSystem {
   // Periodic shots: every `every` frames into `dir` as frame_000120.png.
   void SetShots(std::string dir, int every);
 
+  // Headless runs that only save pictures: a frame is drawn only when it is saved (a periodic
+  // shot, a shot the game asks for, the final screenshot at `finalFrame`, or the last frame of a
+  // run that ends sooner). The game runs the same whether a frame is drawn or not.
+  void DrawOnlySavedFrames(std::int64_t finalFrame);
+
   void OnRender(engine::World& world) override;
   // Told of every screenshot that could not be written (besides the log line).
   std::function<void(const std::string&)> onWriteFailed;
 
-  // Writes the last drawn frame as PNG. False when nothing is drawn or the file cannot be written.
+  // Writes the last frame as PNG (drawing it first when it was skipped). False when nothing can
+  // be drawn or the file cannot be written.
   bool WriteLastFrame(const std::string& path);
   const engine::RenderList& LastList() const { return list_; }
   engine::GlRenderer& Renderer() { return renderer_; }
 
  private:
   void ShotFailed(const std::string& what);
+  void Draw(engine::World& world);
 
   bool headless_ = true;
   bool ready_ = false;
@@ -52,6 +59,10 @@ class FrameRenderer : public engine::WorldSystem {
   std::vector<std::uint8_t> pixels_;
   std::string shotsDir_;
   int every_ = 0;
+  bool onlySaved_ = false;
+  std::int64_t finalFrame_ = -1;
+  engine::World* world_ = nullptr;  // the world of the last OnRender
+  std::int64_t drawnFrame_ = -1;    // the frame the pixels show, -1 when none
   int width_ = 0, height_ = 0;
 };
 

@@ -39,7 +39,7 @@ GameFilesCheck CheckGameFiles() {
   // The font is checked whole (tables and outlines), as drawing would read it; the font code has
   // already logged why it cannot be used.
   engine::Font font;
-  if (!font.LoadFile(UiFontPath())) check.problems.push_back(UiFontPath() + ": " + font.LastError());
+  if (!font.LoadFile(UiFontPath(), kUiBakeHeight, kUiGlyphs)) check.problems.push_back(UiFontPath() + ": " + font.LastError());
   return check;
 }
 

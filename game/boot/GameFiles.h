@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Font.h"
+
 namespace game {
 
 // The font the UI and the world texts are drawn with, inside the Assets folder.
 std::string UiFontPath();
+// The characters it is laid out for: every text the game shows is ASCII, so its atlas (baked
+// beside the font by tools/font_atlas) holds only those.
+inline constexpr engine::GlyphSet kUiGlyphs = engine::GlyphSet::Ascii;
+inline constexpr float kUiBakeHeight = 64.0f;  // pixels of line height in the atlas
 
 struct GameFilesCheck {
   std::string fatal;                  // why the game cannot be played at all (empty: it can)

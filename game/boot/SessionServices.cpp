@@ -64,6 +64,9 @@ void SessionServices::Attach(GameSession& session) {
     FinalScreenshotDone() = false;
     if (frames->Init(!o.window, o.width, o.height, UiFontPath())) {
       frames->SetShots(o.shotsDir, o.every);
+      // A headless run of known length, or one writing periodic shots, draws only what it saves.
+      if (!o.window && (o.frames || !o.shotsDir.empty()))
+        frames->DrawOnlySavedFrames(o.screenshot.empty() || !o.frames ? -1 : *o.frames);
       frames->onWriteFailed = [&session](const std::string& what) { session.NoteFailure(what); };
       world.AddSystem(frames.get());
       SessionFrames() = std::move(frames);

@@ -28,10 +28,3 @@ if(EMBER_WEB_ASSETS_STAMP)
   set_property(TARGET emberline APPEND PROPERTY LINK_DEPENDS "${EMBER_WEB_ASSETS_STAMP}")
 endif()
 
-# Build-time tool: bakes font atlases for the package (run with node by web/build.sh). It runs
-# the very code the page runs, because the atlas packing depends on the C library's sort.
-add_executable(bake_font_atlas ${CMAKE_SOURCE_DIR}/web/tools/bake_font_atlas.cpp)
-target_link_libraries(bake_font_atlas PRIVATE engine)
-set_target_properties(bake_font_atlas PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
-target_link_options(bake_font_atlas PRIVATE
-  -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)

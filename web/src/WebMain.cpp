@@ -24,7 +24,6 @@
 #include "game/boot/GameSession.h"
 #include "game/boot/SessionServices.h"
 #include "game/boot/WindowBehaviour.h"
-#include "web/src/FontAtlasFile.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
 #include "game/core/MoneyManager.h"
@@ -70,22 +69,6 @@ game::SessionOptions ToSession(const Options& o, int width, int height) {
   s.terminalLog = false;  // the platform's console sink shows the log
   s.wantAudio = true;
   return s;
-}
-
-// Gives every font loaded from a file the atlas the build baked beside it (see
-// web/tools/bake_font_atlas.cpp); without a fitting one the font bakes its own on first use.
-std::vector<std::uint8_t> BakedAtlasFor(const std::string& path, const engine::Font& font) {
-  const std::string atlasPath = webfont::AtlasPathFor(path);
-  std::ifstream in(atlasPath, std::ios::binary);
-  if (!in) {
-    engine::Log::Info("web: no baked atlas for " + path + "; baking it now");
-    return {};
-  }
-  const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string why;
-  std::vector<std::uint8_t> atlas = webfont::Decode(file, font, why);
-  if (atlas.empty()) engine::Log::Warn("web: " + atlasPath + " does not fit (" + why + "); baking it now");
-  return atlas;
 }
 
 void Fail(const std::string& why) {
@@ -241,7 +224,6 @@ int main(int argc, char** argv) {
   }
   engine::WebPlatform& platform = engine::WebPlatform::Instance();
   if (!platform.Init(/*antialias=*/true)) return 1;
-  engine::Font::SetAtlasSource(BakedAtlasFor);
   platform.onVisibility = [](bool hidden) {
     if (App().window) App().window->OnFocusChanged(!hidden);
   };
