@@ -6,6 +6,29 @@
 
 #include "engine/core/Log.h"
 
+#if !defined(__EMSCRIPTEN__)
+#include <zlib.h>
+
+#include <cstdlib>
+
+namespace {
+// PNG data through zlib's fastest setting rather than stb's own deflate: a screenshot is written
+// in a fraction of the time (often all a headless run does besides its frames). stb frees the
+// result with free().
+unsigned char* ZlibCompress(unsigned char* data, int size, int* outSize, int /*quality*/) {
+  uLongf bound = compressBound(static_cast<uLong>(size));
+  auto* out = static_cast<unsigned char*>(std::malloc(bound));
+  if (out && compress2(out, &bound, data, static_cast<uLong>(size), Z_BEST_SPEED) == Z_OK) {
+    *outSize = static_cast<int>(bound);
+    return out;
+  }
+  std::free(out);
+  return nullptr;
+}
+}  // namespace
+#define STBIW_ZLIB_COMPRESS ZlibCompress
+#endif
+
 // File-local copies of stb so no other user in the program can clash with these symbols.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -16,12 +39,18 @@
 #include <stb_image.h>
 
 namespace engine {
+namespace {
+// Every row filtered by its left neighbour: stb would otherwise try all five filters on every
+// row, which costs more than it saves on the game's frames.
+constexpr int kPngFilter = 1;
+}  // namespace
 
 bool WritePng(const std::string& path, int w, int h, const std::uint8_t* rgba) {
   if (w <= 0 || h <= 0 || rgba == nullptr) {
     Log::Error("WritePng: nothing to write to " + path);
     return false;
   }
+  stbi_write_force_png_filter = kPngFilter;
   if (!stbi_write_png(path.c_str(), w, h, 4, rgba, w * 4)) {
     Log::Error("WritePng: cannot write " + path);
     return false;
