@@ -88,7 +88,20 @@ const char* LogLevelName(LogLevel level) {
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warn(std::string_view text) { Write(LogLevel::Warn, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+namespace {
+thread_local std::vector<Log::HeldLine>* t_held = nullptr;
+}  // namespace
+
+void Log::HoldThisThread(std::vector<HeldLine>* into) { t_held = into; }
+void Log::WriteHeld(const std::vector<HeldLine>& lines) {
+  for (const HeldLine& line : lines) Write(line.level, line.text);
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
+  if (t_held) {
+    t_held->push_back({level, std::string(text)});
+    return;
+  }
   // Index loop: a sink may add or remove sinks while it writes.
   auto& sinks = Sinks();
   for (size_t i = 0; i < sinks.size(); ++i) sinks[i]->Write(level, text, g_frame);

@@ -28,6 +28,15 @@ class Log {
   // Sinks are not owned; remove a sink before it dies.
   static void AddSink(LogSink* sink);
   static void RemoveSink(LogSink* sink);
+  // A worker thread's lines: from this call on, what this thread writes is kept in `into`, in
+  // order, instead of reaching the sinks (which belong to the main thread); the main thread
+  // writes them out with WriteHeld at a point of its choosing. Null ends the holding.
+  struct HeldLine {
+    LogLevel level;
+    std::string text;
+  };
+  static void HoldThisThread(std::vector<HeldLine>* into);
+  static void WriteHeld(const std::vector<HeldLine>& lines);
   // The frame number written with every line (the world sets it once per frame).
   static void SetFrame(std::int64_t frame);
   static std::int64_t Frame();

@@ -25,6 +25,7 @@ bool EglHeadless::Create(int, int, int, bool) { return Fail("no headless GL in t
 void EglHeadless::Destroy() {}
 bool EglHeadless::Resize(int, int) { return false; }
 bool EglHeadless::MakeCurrent() { return false; }
+void EglHeadless::ReleaseCurrent() {}
 bool EglHeadless::BuildFramebuffer() { return false; }
 void EglHeadless::FreeFramebuffer() {}
 bool EglHeadless::Fail(const std::string& why) {
@@ -190,6 +191,10 @@ bool EglHeadless::MakeCurrent() {
   EGLSurface s = surface_ ? static_cast<EGLSurface>(surface_) : EGL_NO_SURFACE;
   return eglMakeCurrent(static_cast<EGLDisplay>(display_), s, s,
                         static_cast<EGLContext>(context_)) == EGL_TRUE;
+}
+
+void EglHeadless::ReleaseCurrent() {
+  if (display_) eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 bool EglHeadless::Resize(int width, int height) {

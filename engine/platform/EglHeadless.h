@@ -26,6 +26,8 @@ class EglHeadless {
   // Rebuilds the framebuffer at a new size (contents are lost).
   bool Resize(int width, int height);
   bool MakeCurrent();
+  // Leaves the context current on no thread, so that another thread can make it its own.
+  void ReleaseCurrent();
 
   // The GL framebuffer object to render into (bound after Create and Resize).
   unsigned Framebuffer() const { return fbo_; }

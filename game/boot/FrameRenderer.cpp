@@ -38,6 +38,34 @@ bool FrameRenderer::Init(bool headless, int width, int height, const std::string
   return true;
 }
 
+void FrameRenderer::StartInit(int width, int height, const std::string& fontPath) {
+  starting_ = std::thread([this, width, height, fontPath] {
+    engine::Log::HoldThisThread(&startLog_);
+    started_ = Init(true, width, height, fontPath);
+    if (started_) egl_.ReleaseCurrent();
+    engine::Log::HoldThisThread(nullptr);
+  });
+}
+
+bool FrameRenderer::FinishInit() {
+  if (!starting_.joinable()) return ready_;
+  starting_.join();
+  engine::Log::WriteHeld(startLog_);
+  startLog_.clear();
+  if (started_ && !egl_.MakeCurrent()) {
+    engine::Log::Warn("no headless GL context (it cannot be taken over from the thread that made it): frames are not drawn");
+    ready_ = false;
+  }
+  return ready_;
+}
+
+FrameRenderer::~FrameRenderer() {
+  if (starting_.joinable()) {
+    FinishInit();
+    Shutdown();
+  }
+}
+
 void FrameRenderer::Shutdown() {
   if (!ready_) return;
   scene_.ReleaseMeshes();
@@ -79,6 +107,7 @@ void FrameRenderer::Draw(engine::World& world) {
   engine::ui::AppendToRenderList(world, list_, 0);
   renderer_.Render(list_);
   drawnFrame_ = world.Frame();
+  ++framesDrawn_;
 }
 
 void FrameRenderer::OnRender(engine::World& world) {

@@ -6,7 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 #include "engine/core/World.h"
 #include "engine/platform/EglHeadless.h"
@@ -22,6 +25,12 @@ class FrameRenderer : public engine::WorldSystem {
   // Headless: makes its own EGL context of the screen size. Windowed: uses the current context
   // (the window's). False with the reason logged when GL cannot start.
   bool Init(bool headless, int width, int height, const std::string& fontPath);
+  // Headless, the same work started on a worker thread, so the context, the shaders and the font
+  // are made while the session loads its files; FinishInit waits for it, writes the worker's log
+  // lines, and makes the context current on the calling thread. Its result is Init's.
+  void StartInit(int width, int height, const std::string& fontPath);
+  bool FinishInit();
+  ~FrameRenderer() override;
   void Shutdown();
   bool Ready() const { return ready_; }
 
@@ -35,6 +44,8 @@ class FrameRenderer : public engine::WorldSystem {
   void DrawOnlySavedFrames(std::int64_t finalFrame);
 
   void OnRender(engine::World& world) override;
+  // How many frames were drawn since Init.
+  std::int64_t FramesDrawn() const { return framesDrawn_; }
   // Told of every screenshot that could not be written (besides the log line).
   std::function<void(const std::string&)> onWriteFailed;
 
@@ -48,6 +59,9 @@ class FrameRenderer : public engine::WorldSystem {
   void ShotFailed(const std::string& what);
   void Draw(engine::World& world);
 
+  std::thread starting_;
+  bool started_ = false;  // what the worker's Init returned
+  std::vector<engine::Log::HeldLine> startLog_;
   bool headless_ = true;
   bool ready_ = false;
   engine::EglHeadless egl_;
@@ -63,6 +77,7 @@ class FrameRenderer : public engine::WorldSystem {
   std::int64_t finalFrame_ = -1;
   engine::World* world_ = nullptr;  // the world of the last OnRender
   std::int64_t drawnFrame_ = -1;    // the frame the pixels show, -1 when none
+  std::int64_t framesDrawn_ = 0;
   int width_ = 0, height_ = 0;
 };
 

@@ -152,6 +152,7 @@ bool GameSession::Start(std::string& error) {
     error = "cannot load the scene " + options_.scene + ": " + engine::Assets::Instance().LastError();
     return false;
   }
+  SessionServices::FinishAttach(*this);
   return true;
 }
 

@@ -29,9 +29,21 @@ std::unique_ptr<FrameRenderer>& SessionFrames() {
   static std::unique_ptr<FrameRenderer> frames;
   return frames;
 }
+// A headless renderer still starting on its worker thread.
+std::unique_ptr<FrameRenderer>& StartingFrames() {
+  static std::unique_ptr<FrameRenderer> frames;
+  return frames;
+}
 bool& FinalScreenshotDone() {
   static bool done = false;
   return done;
+}
+void AddFrames(GameSession& session, std::unique_ptr<FrameRenderer> frames) {
+  const SessionOptions& o = session.Options();
+  frames->SetShots(o.shotsDir, o.every);
+  frames->onWriteFailed = [&session](const std::string& what) { session.NoteFailure(what); };
+  session.World().AddSystem(frames.get());
+  SessionFrames() = std::move(frames);
 }
 }  // namespace
 
@@ -59,20 +71,27 @@ void SessionServices::Attach(GameSession& session) {
 
   // Pixels only where someone looks at them: a window, or headless screenshots.
   const SessionOptions& o = session.Options();
-  if (o.window || !o.screenshot.empty() || !o.shotsDir.empty()) {
+  FinalScreenshotDone() = false;
+  if (o.window) {
     auto frames = std::make_unique<FrameRenderer>();
-    FinalScreenshotDone() = false;
-    if (frames->Init(!o.window, o.width, o.height, UiFontPath())) {
-      frames->SetShots(o.shotsDir, o.every);
-      // A headless run of known length, or one writing periodic shots, draws only what it saves.
-      if (!o.window && (o.frames || !o.shotsDir.empty()))
-        frames->DrawOnlySavedFrames(o.screenshot.empty() || !o.frames ? -1 : *o.frames);
-      frames->onWriteFailed = [&session](const std::string& what) { session.NoteFailure(what); };
-      world.AddSystem(frames.get());
-      SessionFrames() = std::move(frames);
-    } else if (!o.shotsDir.empty()) {
-      session.NoteFailure("no frames can be drawn, so no shots are written to " + o.shotsDir);
-    }
+    if (frames->Init(false, o.width, o.height, UiFontPath())) AddFrames(session, std::move(frames));
+    else if (!o.shotsDir.empty()) session.NoteFailure("no frames can be drawn, so no shots are written to " + o.shotsDir);
+  } else if (!o.screenshot.empty() || !o.shotsDir.empty()) {
+    StartingFrames() = std::make_unique<FrameRenderer>();
+    StartingFrames()->StartInit(o.width, o.height, UiFontPath());
+  }
+}
+
+void SessionServices::FinishAttach(GameSession& session) {
+  std::unique_ptr<FrameRenderer> frames = std::move(StartingFrames());
+  if (!frames) return;
+  if (frames->FinishInit()) {
+    // A headless run of known length, or one writing periodic shots, draws only what it saves.
+    const SessionOptions& o = session.Options();
+    if (o.frames || !o.shotsDir.empty()) frames->DrawOnlySavedFrames(o.screenshot.empty() || !o.frames ? -1 : *o.frames);
+    AddFrames(session, std::move(frames));
+  } else if (!session.Options().shotsDir.empty()) {
+    session.NoteFailure("no frames can be drawn, so no shots are written to " + session.Options().shotsDir);
   }
 }
 
@@ -87,6 +106,7 @@ bool SessionServices::WriteFinalScreenshot(GameSession& session) {
 
 void SessionServices::Detach(GameSession& session) {
   engine::World& world = session.World();
+  StartingFrames().reset();  // a session that never finished starting: its renderer stops
   if (!WriteFinalScreenshot(session)) engine::Log::Warn("cannot write the screenshot " + session.Options().screenshot);
   if (auto& frames = SessionFrames()) {
     frames->onWriteFailed = nullptr;

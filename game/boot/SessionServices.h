@@ -9,6 +9,9 @@ class FrameRenderer;
 
 struct SessionServices {
   static void Attach(GameSession& session);
+  // The end of Attach, once the session has loaded its files: a headless renderer is made on a
+  // worker thread meanwhile, and from here on it draws (or, when it could not start, is gone).
+  static void FinishAttach(GameSession& session);
   static void Detach(GameSession& session);
   // Writes the --screenshot of the last frame, once. True when none was asked for or it was written.
   static bool WriteFinalScreenshot(GameSession& session);

@@ -1,6 +1,8 @@
 // The emberline executable as a player or a script starts it: a bad command line is refused in one
 // line of printable text with exit 2, before anything is read or written; a headless run whose
-// requested output could not be made ends non-zero.
+// requested output could not be made ends non-zero; a screenshot run, which draws only the frame
+// it saves, saves the picture a run drawing every frame shows, with the font's baked atlas or
+// without it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,10 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/render/Image.h"
 #include "tests/support/TempFiles.h"
 
 extern char** environ;
@@ -140,6 +144,45 @@ TEST(CommandLine, AHeadlessRunWhoseOutputFailedEndsNonZero) {
   // The same run with outputs that can be made succeeds.
   const Ran fine = RunGame({"--headless", "--frames", "3", "--data-dir", data}, home);
   EXPECT_EQ(fine.code, 0) << fine.out << fine.err;
+}
+
+// Pixels in which two PNG files differ, or -1 when either cannot be read or the sizes differ.
+long DifferentPixels(const std::string& a, const std::string& b) {
+  int wa = 0, ha = 0, wb = 0, hb = 0;
+  std::vector<std::uint8_t> pa, pb;
+  if (!engine::ReadPng(a, wa, ha, pa) || !engine::ReadPng(b, wb, hb, pb) || wa != wb || ha != hb) return -1;
+  long n = 0;
+  for (std::size_t i = 0; i < pa.size(); i += 4) n += std::memcmp(&pa[i], &pb[i], 4) != 0;
+  return n;
+}
+
+TEST(CommandLine, AScreenshotRunSavesWhatARunDrawingEveryFrameShowsAndLogsTheSame) {
+  test_support::TempDir home("cli-shot");
+  const std::string script = home.File("tap.txt");
+  test_support::WriteFile(script, "20 down 270 640\n21 up 270 640\n");  // into play: trail, sparks
+  const auto run = [&](const std::string& name, std::vector<std::string> more, const std::string& assets = "") {
+    std::vector<std::string> args = {"--headless", "--frames", "150", "--seed", "3", "--script", script,
+                                     "--data-dir", home.File(name + "-data"), "--log", home.File(name + ".log")};
+    if (!assets.empty()) args.insert(args.end(), {"--assets", assets});
+    args.insert(args.end(), more.begin(), more.end());
+    const Ran r = RunGame(args, home);
+    EXPECT_EQ(r.code, 0) << name << ": " << r.out << r.err;
+    return r;
+  };
+  run("lone", {"--screenshot", home.File("lone.png")});
+  run("every", {"--shots", home.File("every"), "--every", "1"});  // draws all 150 frames
+  if (!fs::exists(home.File("every/frame_000150.png"))) GTEST_SKIP() << "no headless GL here";
+  EXPECT_EQ(DifferentPixels(home.File("lone.png"), home.File("every/frame_000150.png")), 0)
+      << "the last frame drawn alone looks as it does after every frame before it was drawn";
+  EXPECT_EQ(test_support::ReadFile(home.File("lone.log")), test_support::ReadFile(home.File("every.log")));
+
+  // Without the baked atlas the font bakes its own at start: the texts look the same.
+  const std::string assets = home.File("assets");
+  fs::copy(std::string(EMBER_SOURCE_DIR) + "/Assets", assets, fs::copy_options::recursive);
+  fs::remove(assets + "/fonts/Comfortaa-Bold.ttf.atlas");
+  const Ran baked = run("baked", {"--screenshot", home.File("baked.png")}, assets);
+  EXPECT_NE((baked.out + baked.err).find("Comfortaa-Bold.ttf.atlas: no baked atlas"), std::string::npos) << baked.err;
+  EXPECT_EQ(DifferentPixels(home.File("lone.png"), home.File("baked.png")), 0);
 }
 
 }  // namespace

@@ -105,3 +105,21 @@ TEST(DamagedFiles, ABrokenFontIsReportedAndAHeadlessRunThenEndsNonZero) {
   EXPECT_EQ(r.Session().Frame(), 30);  // it ran on
   EXPECT_EQ(r.Log().Count("Comfortaa-Bold.ttf is not a usable font"), 1);
 }
+
+TEST(DamagedFiles, ADamagedFontAtlasIsReportedByNameAndTheGameRunsOnWithTexts) {
+  AssetsCopy assets;
+  const fs::path atlas = assets.root / "fonts/Comfortaa-Bold.ttf.atlas";
+  std::string bytes = test_support::ReadFile(atlas.string());
+  ASSERT_GT(bytes.size(), 1000u);
+  bytes.resize(bytes.size() / 2);
+  test_support::WriteFile(atlas.string(), bytes);
+  game::SessionOptions o = assets.Options();
+  o.frames = 30;
+  o.screenshot = (assets.root / "shot.png").string();  // the renderer loads the font's atlas
+  GameRun r(o);
+  ASSERT_TRUE(r.Start());
+  EXPECT_EQ(r.Session().RunHeadless(), 0) << "the font bakes its atlas and draws: nothing is missing";
+  EXPECT_EQ(r.Session().Frame(), 30);
+  EXPECT_EQ(r.Log().Count(engine::LogLevel::Warn, "fonts/Comfortaa-Bold.ttf.atlas: the baked atlas does not fit"), 1);
+  EXPECT_EQ(Errors(r.Log()), 0);
+}
