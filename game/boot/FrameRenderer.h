@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-
 #include "engine/core/World.h"
 #include "engine/platform/EglHeadless.h"
 #include "engine/render/Font.h"
