@@ -1,5 +1,7 @@
 // Cost of the physics step in a level of 500 obstacle triggers with the lava head moving through
-// it (must not allocate), and of closest-point queries against those obstacles.
+// it (must not allocate), of a trigger leaving and joining while the head touches it (as a stone
+// does when eaten and brought back; must not allocate once warm), and of closest-point queries
+// against those obstacles.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,9 +19,11 @@ using namespace engine;
 class ContactCounter : public Component {
  public:
   int contacts = 0;
+  int ends = 0;
 
  protected:
   void OnContactBegin(Collider&) override { ++contacts; }
+  void OnContactEnd(Collider&) override { ++ends; }
 };
 
 constexpr int kObstacles = 500;
@@ -120,6 +124,31 @@ void BM_FixedStepIdle(benchmark::State& state) {
   EMBER_COUNT_ALLOCS_END(state);
 }
 BENCHMARK(BM_FixedStepIdle);
+
+// A trigger the head is inside switched off (its contact ends at once) and on again (it begins at
+// the next step), once per iteration.
+void BM_TriggerOffAndOnWhileTouching(benchmark::State& state) {
+  Level level;
+  Physics& physics = Physics::Instance();
+  Collider& stone = *level.obstacles[0];
+  level.head->GetTransform().SetPosition(stone.GetTransform().Position());
+  for (int i = 0; i < 3; ++i) {
+    stone.SetEnabled(false);
+    stone.SetEnabled(true);
+    physics.OnPhysicsStep(level.world);
+  }
+  const int before = level.counter->ends;
+  EMBER_COUNT_ALLOCS_BEGIN();
+  for (auto _ : state) {
+    stone.SetEnabled(false);
+    stone.SetEnabled(true);
+    physics.OnPhysicsStep(level.world);
+  }
+  EMBER_COUNT_ALLOCS_END(state);
+  state.counters["ends/iter"] =
+      benchmark::Counter(static_cast<double>(level.counter->ends - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TriggerOffAndOnWhileTouching);
 
 void BM_ClosestPoint10000(benchmark::State& state) {
   Level level;

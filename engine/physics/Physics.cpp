@@ -150,6 +150,7 @@ struct Physics::State {
   std::vector<Pair> tested;   // pairs found by this step's narrow tests
   std::vector<Event> events;  // contacts begun this step
   std::vector<Event> ended;   // contacts of this step's pairs that stopped overlapping
+  std::vector<Event> leaving;  // lent to Remove: the contacts of a collider that leaves
 
   // Tells the told sides of `e` that their contact ended.
   static void DeliverEnd(const Event& e);
@@ -419,12 +420,16 @@ void Physics::Remove(Collider& c) {
   if (c.slot_ == Collider::kNoSlot) return;
   const std::uint32_t slot = c.slot_;
   c.slot_ = Collider::kNoSlot;
-  State* s = StateOf(c.GetWorld());
+  const World& world = c.GetWorld();
+  State* s = StateOf(world);
   if (!s || slot >= s->watch.size() || s->watch[slot].collider != &c) return;
   // Its contacts end here, so joining again while still overlapping begins them again. The
   // sides that heard a contact begin hear it end at once, while this collider is still whole
   // (not when the world itself is ending: then nothing is told).
-  std::vector<State::Event> ends;
+  // The list is borrowed from the state (a handler that removes another collider borrows an
+  // empty one), so a stone that switches its collider off allocates nothing once warm.
+  std::vector<State::Event> ends = std::move(s->leaving);
+  ends.clear();
   for (const State::Pair& p : s->touching)
     if ((p.slotA == slot || p.slotB == slot) && p.told && !c.Destroyed())
       ends.push_back(State::Event{s->bodies[p.slotA].collider, s->bodies[p.slotB].collider, p.key, p.told});
@@ -439,7 +444,9 @@ void Physics::Remove(Collider& c) {
   s->bodies[slot] = State::Body{};
   s->freeSlots.push_back(slot);
   --s->live;
-  for (const State::Event& e : ends) State::DeliverEnd(e);
+  for (std::size_t i = 0; i < ends.size(); ++i) State::DeliverEnd(ends[i]);
+  ends.clear();
+  if (State* again = StateOf(world); again && again->leaving.capacity() < ends.capacity()) again->leaving = std::move(ends);
 }
 
 void Physics::State::DeliverEnd(const Event& e) {
