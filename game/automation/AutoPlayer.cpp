@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Colliders.h"
 #include "engine/render/components/Camera.h"
 #include "engine/ui/UiLayout.h"
@@ -49,6 +52,14 @@ bool OutOfPlan(const engine::geom::Aabb& box, const PlanParams& plan) {
     if (box.max.x < goal->meshCollider()->Bounds().min.x) return true;
   }
   return false;
+}
+
+// Names of the obstacles of no declared type the bot has reported (each world starts afresh).
+std::set<std::string>& UndeclaredTold() {
+  static std::set<std::string> told;
+  static const bool reset = (engine::World::AddResetHook([] { told.clear(); }), true);
+  (void)reset;
+  return told;
 }
 
 }  // namespace
@@ -232,6 +243,11 @@ bool ReadLevel(PlanInput& input, const PlanParams& plan, bool visibleOnly) {
     }
     // What the obstacle's type says it is; its footprint is its trigger's, as the planner sees
     // it from above.
+    if (!obstacles::TypeOf(*c)) {
+      // The level check reports it too; the bot says once per obstacle that it cannot plan for it.
+      if (UndeclaredTold().insert(c->GameObject().Name()).second)
+        engine::Log::Error("bot: " + c->GameObject().Name() + " is of no declared obstacle type; its line ignores it");
+    }
     const obstacles::PlanView view = obstacles::PlanOf(*c, {behaviour->downValue});
     PlanObstacle o;
     o.s = -box.Center().x;
