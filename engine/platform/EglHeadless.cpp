@@ -97,7 +97,7 @@ bool EglHeadless::Create(int width, int height, int samples, bool allowSurfacele
   error_.clear();
   if (width <= 0 || height <= 0) return Fail("framebuffer size must be positive");
 
-  LeaveACoreForTheGameThread();
+  LimitRasteriserThreads();
   EGLDisplay display = EGL_NO_DISPLAY;
   bool surfaceless = false;
   const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);

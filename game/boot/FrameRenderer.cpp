@@ -42,7 +42,7 @@ bool FrameRenderer::Init(bool headless, int width, int height, const std::string
 void FrameRenderer::StartInit(int width, int height, const std::string& fontPath) {
   // The context's start sets the rasteriser's thread count in the environment: done here, on
   // the main thread, so no environment write races the main thread's reads.
-  engine::LeaveACoreForTheGameThread();
+  engine::LimitRasteriserThreads();
   starting_ = std::thread([this, width, height, fontPath] {
     engine::Log::HoldThisThread(&startLog_);
     started_ = Init(true, width, height, fontPath);

@@ -33,7 +33,7 @@ bool GlfwWindow::Create(const Options& options) {
     return false;
   }
   ++g_windows;
-  LeaveACoreForTheGameThread();
+  LimitRasteriserThreads();
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
   glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
