@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the debug suites, a short
-# run of each fuzz target, and the browser test.
+# Installs what is missing, builds everything and runs every test: the debug suites, the
+# sanitizer build's share (engine and game suites, a short bot soak, a short run of each fuzz
+# target), and the browser test.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -12,9 +13,10 @@ ctest --preset debug -j "$jobs" "$@" | tee "$log"
 # Only a missing GPU or sound device may skip a test; say how many did.
 echo "skipped: $(grep -c '(Skipped)' "$log" || true)"
 rm -f "$log"
-# Each fuzz target for a few seconds under the sanitizers (EMBER_SKIP_FUZZ=1 skips it).
+# The sanitizers' share (scripts/sanitize.sh --ci): the engine and game suites and a two-level bot
+# soak under ASan and UBSan, and each fuzz target for a few seconds (EMBER_SKIP_FUZZ=1 skips it).
 if [ "${EMBER_SKIP_FUZZ:-0}" != 1 ]; then
-  ./fuzz/run.sh 5
+  ./scripts/sanitize.sh --ci
 fi
 # The browser build and its test in headless chromium, a separate step (EMBER_SKIP_WEB=1 skips it).
 if [ "${EMBER_SKIP_WEB:-0}" != 1 ]; then

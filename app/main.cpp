@@ -4,6 +4,7 @@
 
 #include "Options.h"
 #include "engine/core/Application.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/boot/GameSession.h"
@@ -12,8 +13,11 @@
 #if !defined(__EMSCRIPTEN__)
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/platform/desktop/GlfwWindow.h"
+#include "game/boot/GameFiles.h"
+#include "game/boot/MessageScreen.h"
 #endif
 
 namespace {
@@ -27,6 +31,21 @@ game::SessionOptions ToSession(const Options& o, const char* argv0) {
   return s;
 }
 #if !defined(__EMSCRIPTEN__)
+// A window whose game cannot start (no playable level, a missing panel layout) shows why until
+// it is closed, rather than vanishing with the reason only in the log; the run still ends as
+// refused. Without the UI font nothing could be shown, so the window closes at once.
+int ShowWhyUntilClosed(engine::GlfwWindow& window, const std::string& why) {
+  game::MessageScreen screen;
+  if (!screen.Init(false, window.FramebufferWidth(), window.FramebufferHeight(), game::UiFontPath(), why)) return 2;
+  while (!window.ShouldClose()) {
+    screen.Draw();  // a frame of the message's world, the window's input and size included
+    if (engine::Input::GetKeyDown(engine::keys::Escape)) window.RequestClose();
+    window.SwapBuffers();
+    window.WaitEvents(0.5);  // nothing moves: redraw on events only
+  }
+  return 2;
+}
+
 // Plays in a desktop window: the mouse is the finger, the frame follows vsync, and a hidden or
 // unfocused window does not render busily.
 int RunWindow(const Options& options, const char* argv0) {
@@ -44,12 +63,14 @@ int RunWindow(const Options& options, const char* argv0) {
   so.wantAudio = true;
   so.width = window.FramebufferWidth();
   so.height = window.FramebufferHeight();
-  game::GameSession session(so);
+  auto owned = std::make_unique<game::GameSession>(so);
   std::string error;
-  if (!session.Start(error)) {
+  if (!owned->Start(error)) {
     Refuse(error);
-    return 2;
+    owned.reset();  // its world goes before the message's own
+    return ShowWhyUntilClosed(window, engine::PrintableText(error));
   }
+  game::GameSession& session = *owned;
   engine::SceneObject* host = session.World().CreateObject("[Window]");
   host->SetPersistent(true);
   auto* behaviour = host->AddComponent<game::WindowBehaviour>();

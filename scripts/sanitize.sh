@@ -1,20 +1,51 @@
 #!/usr/bin/env bash
 # The sanitizer preset (clang; AddressSanitizer and UndefinedBehaviorSanitizer with
-# float-cast-overflow): builds everything, runs every test suite under it, lets the bot play all
-# twenty levels (the soak) and gives each fuzz target a short run. FUZZ_SECONDS sets that run.
+# float-cast-overflow, stopping at the first error): builds it, runs the test suites under it, lets
+# the bot play levels through the real executable (the soak) and gives each fuzz target a short run.
+#   scripts/sanitize.sh        the whole run: every suite, the bot through every level
+#   scripts/sanitize.sh --ci   CI's share (test.sh): the engine and game suites, whose code every
+#                              whole-game run goes through, and a two-level soak
+# FUZZ_SECONDS sets each fuzz target's run (5 s). docs/robustness.md says what each part covers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=${1:-all}
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset asan
-cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+levels=$(grep -c '"asset:Levels/' Assets/Data/LevelFactory.json)
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-echo "bot soak under the sanitizers: 20 levels"
+cmake --preset asan >/dev/null
+case "$mode" in
+  all)
+    cmake --build --preset asan -j "$jobs"
+    ctest --preset asan -j "$jobs"
+    ;;
+  --ci)
+    # The suites of tests/engine and tests/game (each program carries its own name as a label);
+    # the whole-game suites (scenario, levels, render, sound) belong to the whole run.
+    units=$(cd tests && find engine game -name '*_test.cpp' -printf '%h\n' | sort -u | tr / _ | sed 's/^/test_/')
+    # shellcheck disable=SC2086
+    cmake --build --preset asan -j "$jobs" --target emberline $units
+    ctest --preset asan -j "$jobs" -L '^test_(engine|game)_'
+    levels=2
+    ;;
+  *)
+    echo "usage: scripts/sanitize.sh [--ci]" >&2
+    exit 2
+    ;;
+esac
+
+echo "bot soak under the sanitizers: $levels levels"
 soak=$(mktemp -d)
 trap 'rm -rf "$soak"' EXIT
-ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  build/asan/app/emberline --headless --autoplay --levels 20 --frames 150000 --data-dir "$soak" --assets Assets \
-  > "$soak/levels.txt"
-grep -c complete "$soak/levels.txt" | sed 's/^/levels completed: /'
+# A level takes the bot well under a minute and a half (5400 frames).
+build/asan/app/emberline --headless --autoplay --levels "$levels" --frames $((levels * 5400)) \
+  --data-dir "$soak/data" --assets Assets > "$soak/levels.txt"
+completed=$(grep -c '^level [0-9]* complete' "$soak/levels.txt" || true)
+echo "levels completed: $completed of $levels"
+if [ "$completed" -ne "$levels" ]; then
+  cat "$soak/levels.txt"
+  exit 1
+fi
 
 ./fuzz/run.sh "${FUZZ_SECONDS:-5}"

@@ -31,6 +31,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/obstacles/LavaObject.h"
 #include "game/obstacles/StoneObject.h"
+#include "tests/support/GameTestSupport.h"
+#include "tests/support/TempFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -48,21 +50,8 @@ namespace {
 
 const std::string kAssets = std::string(EMBER_SOURCE_DIR) + "/Assets";
 
-// The number of levels in the list, read from its file when the tests are registered.
-int LevelCount() {
-  std::ifstream in(kAssets + "/Data/LevelFactory.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json list = nlohmann::json::parse(text.str(), nullptr, false, true);
-  return list.is_object() && list.contains("scenes") && list["scenes"].is_array() ? static_cast<int>(list["scenes"].size()) : 0;
-}
 
-fs::path TempDir(const std::string& name) {
-  fs::path p = fs::temp_directory_path() / ("emberline-levels-" + std::to_string(getpid()) + "-" + name);
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
+fs::path TempDir(const std::string& name) { return test_support::MakeTempDir("levels-" + name); }
 
 std::string Join(const std::vector<std::string>& lines) {
   std::string s;
@@ -172,7 +161,7 @@ TEST_P(EveryLevel, APlayerLikeSampleWinsIt) {
   fs::remove_all(data);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, testing::Range(1, LevelCount() + 1),
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, testing::Range(1, test_support::ShippedLevelCount() + 1),
                          [](const testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 // A level with one mistake, in a throwaway Assets folder holding the game's prefabs and

@@ -20,6 +20,7 @@
 #include "game/core/GameManager.h"
 #include "game/lava/HeadNode.h"
 #include "game/lava/Lava.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 using ORVEX::Manager::GameManager;
@@ -56,9 +57,7 @@ class GameRender : public ::testing::Test {
   void Start(const std::string& script = "") {
     game::SessionOptions o;
     o.assets = std::string(EMBER_SOURCE_DIR) + "/Assets";
-    o.dataDir = (std::filesystem::temp_directory_path() / "ember_game_render" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name()).string();
-    std::filesystem::remove_all(o.dataDir);
+    o.dataDir = data_.Path();
     o.width = kW;
     o.height = kH;
     o.fixedDt = 1.0f / 60.0f;
@@ -92,6 +91,7 @@ class GameRender : public ::testing::Test {
     lo = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3]));
     hi = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]));
   }
+  test_support::TempDir data_{"game-render"};
   std::unique_ptr<game::GameSession> session_;
 };
 

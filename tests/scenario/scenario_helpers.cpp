@@ -25,14 +25,7 @@ namespace fs = std::filesystem;
 
 namespace scenario {
 
-fs::path TempDir(const std::string& name) {
-  static int counter = 0;
-  fs::path p = fs::temp_directory_path() /
-               ("emberline-scenario-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + "-" + name);
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
+fs::path TempDir(const std::string& name) { return test_support::MakeTempDir("scenario-" + name); }
 
 std::string ReadFile(const fs::path& file) { return test_support::ReadFile(file.string()); }
 

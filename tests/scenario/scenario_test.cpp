@@ -22,6 +22,7 @@
 #include "game/lava/LavaBehaviour.h"
 #include "game/obstacles/ColliderBase.h"
 #include "tests/scenario/scenario_helpers.h"
+#include "tests/support/GameTestSupport.h"
 #include "tests/support/TempFiles.h"
 
 using namespace scenario;
@@ -444,11 +445,23 @@ TEST(Scenario, AReplayOfARecordedRunLogsTheSameByteForByte) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(Scenario, TheBotCompletesEveryLevelInOneRunAndSavesTheProgress) {
-  const std::filesystem::path data = TempDir("twenty");
+// The bot plays the whole level list, a range of levels per run so that the ranges run side by
+// side: each run completes every level of its range in order and saves the progress it reached
+// and the coins it was paid. The first range starts from a fresh install.
+struct LevelRange {
+  int first, last;
+};
+
+class ScenarioLevels : public ::testing::TestWithParam<LevelRange> {};
+
+TEST_P(ScenarioLevels, TheBotCompletesEveryLevelInOneRunAndSavesTheProgress) {
+  const LevelRange range = GetParam();
+  const int count = range.last - range.first + 1;
+  const std::filesystem::path data = TempDir("levels");
   game::SessionOptions o;
+  if (range.first > 1) o.startLevel = range.first - 1;
   o.autoplay = true;
-  o.levels = 20;
+  o.levels = count;
   std::vector<std::string> lines;
   {
     GameRun r(o, data);
@@ -457,22 +470,36 @@ TEST(Scenario, TheBotCompletesEveryLevelInOneRunAndSavesTheProgress) {
     lines = r.Session().Report()->Lines();
     r.ExpectNoErrors();
   }
-  ASSERT_EQ(lines.size(), 20u);
-  int paid = 0;
-  for (int i = 0; i < 20; ++i) {
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(count));
+  int paid = 0, expectedPay = 0;
+  for (int i = 0; i < count; ++i) {
     int level = 0, coins = 0;
     float seconds = 0;
     char result[16] = {};
     ASSERT_EQ(std::sscanf(lines[i].c_str(), "level %d %15s %fs coins %d", &level, result, &seconds, &coins), 4) << lines[i];
-    EXPECT_EQ(level, i + 1);
+    EXPECT_EQ(level, range.first + i);
     EXPECT_STREQ(result, "complete");
     EXPECT_GE(seconds, 20.0f);
     EXPECT_LE(seconds, 60.0f);
     EXPECT_EQ(coins, level * 50);
     paid += coins;
+    expectedPay += (range.first + i) * 50;
   }
-  EXPECT_EQ(paid, 10500);
-  EXPECT_EQ(SavedInt(data, "Level"), 20);
-  EXPECT_EQ(SavedInt(data, "Money"), 10500);
+  EXPECT_EQ(paid, expectedPay);
+  EXPECT_EQ(SavedInt(data, "Level"), range.last);
+  EXPECT_EQ(SavedInt(data, "Money"), expectedPay);
   std::filesystem::remove_all(data);
 }
+
+// Ranges of ten levels that together are the whole level list.
+std::vector<LevelRange> RangesOfTen() {
+  std::vector<LevelRange> ranges;
+  const int count = test_support::ShippedLevelCount();
+  for (int first = 1; first <= count; first += 10) ranges.push_back({first, std::min(first + 9, count)});
+  return ranges;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenario, ScenarioLevels, ::testing::ValuesIn(RangesOfTen()),
+                         [](const ::testing::TestParamInfo<LevelRange>& info) {
+                           return "Levels" + std::to_string(info.param.first) + "To" + std::to_string(info.param.last);
+                         });

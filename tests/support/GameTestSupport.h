@@ -17,6 +17,9 @@
 namespace test_support {
 
 inline std::string SourceAssets() { return std::string(EMBER_SOURCE_DIR) + "/Assets"; }
+// The number of levels in the shipped level list (0 when it cannot be read), read when the tests
+// that play each level are registered.
+int ShippedLevelCount();
 
 // Input, preferences (unless kept, as for a restart), haptics, the random seed, the time scale and
 // the Assets folder as a fresh run of the game finds them.

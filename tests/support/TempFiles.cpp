@@ -10,11 +10,17 @@
 
 namespace test_support {
 
-TempDir::TempDir(const std::string& tag) {
-  std::string pattern = (std::filesystem::temp_directory_path() / ("emberline-" + tag + "-XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+std::string MakeTempDir(const std::string& tag) {
+  // The tag may come from a test's name; a path separator in it would name a folder elsewhere.
+  std::string safe = tag;
+  for (char& c : safe)
+    if (c == '/') c = '_';
+  std::string pattern = (std::filesystem::temp_directory_path() / ("emberline-" + safe + "-XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
+  return pattern;
 }
+
+TempDir::TempDir(const std::string& tag) : path_(MakeTempDir(tag)) {}
 
 TempDir::~TempDir() {
   std::error_code ec;

@@ -1,4 +1,5 @@
-// File helpers shared by the test suites: a temporary folder that removes itself, and
+// File helpers shared by the test suites: a temporary folder of the test's own (made by mkdtemp,
+// so two runs of a suite at once, or a folder left over from an earlier run, never meet), and
 // whole-file reads and writes.
 #pragma once
 #include <string>
@@ -20,6 +21,9 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// A fresh folder like TempDir's that the caller removes (for fixtures that keep a path).
+std::string MakeTempDir(const std::string& tag = "test");
 
 bool Exists(const std::string& path);
 std::string ReadFile(const std::string& path);  // empty when missing

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/core/TypeRegistry.h"
+#include "tests/support/TempFiles.h"
 
 namespace loadtest {
 
@@ -51,10 +52,7 @@ EMBER_REGISTER(LoadTestTypes) {
 }
 
 void AssetsTest::SetUp() {
-  static int serial = 0;
-  root = std::filesystem::temp_directory_path() /
-         ("emberline-assets-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)) / "Assets";
-  std::filesystem::remove_all(root.parent_path());
+  root = std::filesystem::path(test_support::MakeTempDir("assets")) / "Assets";
   std::filesystem::create_directories(root);
   assets.SetRoot(root.string());
   g_calls.clear();

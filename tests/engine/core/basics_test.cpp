@@ -13,6 +13,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
 #include "engine/core/Input.h"
+#include "tests/support/TempFiles.h"
 
 using namespace engine;
 
@@ -77,6 +78,7 @@ TEST(Action, NeverCallsAMethodOfADestroyedComponent) {
   act += Delegate<void()>::Bind<&Listening::Hit>(gone);
   act += Delegate<void()>::Bind<&Listening::Hit>(kept);
   const auto value = Delegate<int()>::Bind<&Listening::Value>(gone);
+  const auto direct = Delegate<void()>::Bind<&Listening::Hit>(gone);
   g_heard = 0;
   act.Invoke();
   EXPECT_EQ(g_heard, 2);
@@ -85,7 +87,7 @@ TEST(Action, NeverCallsAMethodOfADestroyedComponent) {
   world.DestroyImmediate(a);  // frees the component; it never removed its registration
   act.Invoke();
   EXPECT_EQ(g_heard, 3) << "only the live listener runs";
-  Delegate<void()>::Bind<&Listening::Hit>(gone)();  // a direct call does nothing
+  direct();  // a direct call does nothing
   EXPECT_EQ(g_heard, 3);
   EXPECT_THROW(value(), std::runtime_error) << "a value cannot come from a destroyed object";
   // The dead registration is dropped the next time the list changes.
@@ -135,7 +137,8 @@ TEST(Log, SinksKeepOrTranslateColourTags) {
   EXPECT_EQ(StripRichText("<color=#FF0000><size=20>UI</size></color> ok"), "UI ok");
   EXPECT_EQ(RichTextToAnsi("<color=#00FF00>go</color>"), "\x1b[38;2;0;255;0mgo\x1b[0m");
   EXPECT_EQ(RichTextToAnsi("<color=yellow>y</color>"), "\x1b[38;2;255;235;4my\x1b[0m");
-  const std::string path = ::testing::TempDir() + "/ember_log.txt";
+  const test_support::TempDir dir("log");
+  const std::string path = dir.File("log.txt");
   {
     FileSink file(path);
     Log::AddSink(&file);

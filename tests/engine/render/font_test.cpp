@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "render_helpers.h"
+#include "tests/support/TempFiles.h"
 
 namespace rendertest {
 namespace {
@@ -141,7 +142,8 @@ TEST(FontLoadTest, MissingOrBrokenFilesFailWithALogLine) {
   engine::Font f;
   EXPECT_FALSE(f.LoadFile("/nonexistent/font.ttf"));
   EXPECT_TRUE(log.Contains("cannot open"));
-  const std::string junk = ::testing::TempDir() + "/junk.ttf";
+  const test_support::TempDir dir("font-junk");
+  const std::string junk = dir.File("junk.ttf");
   std::ofstream(junk) << "this is not a font at all, just some text";
   EXPECT_FALSE(f.LoadFile(junk));
   EXPECT_FALSE(f.IsLoaded());

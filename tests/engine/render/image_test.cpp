@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "render_helpers.h"
+#include "tests/support/TempFiles.h"
 
 namespace rendertest {
 namespace {
@@ -10,7 +11,8 @@ TEST(ImageTest, PngRoundTripKeepsEveryPixelAndRowOrder) {
   const int w = 7, h = 5;
   std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
   for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>((i * 37 + 11) & 0xFF);
-  const std::string path = ::testing::TempDir() + "/render_roundtrip.png";
+  const test_support::TempDir dir("png-roundtrip");
+  const std::string path = dir.File("roundtrip.png");
   ASSERT_TRUE(engine::WritePng(path, w, h, px.data()));
   int rw = 0, rh = 0;
   std::vector<std::uint8_t> back;
@@ -24,7 +26,8 @@ TEST(ImageTest, FailuresAreReportedNotIgnored) {
   engine::CaptureSink log;
   const std::uint8_t px[4] = {1, 2, 3, 4};
   EXPECT_FALSE(engine::WritePng("/nonexistent-dir/x.png", 1, 1, px));
-  EXPECT_FALSE(engine::WritePng(::testing::TempDir() + "/empty.png", 0, 1, px));
+  const test_support::TempDir dir("png-empty");
+  EXPECT_FALSE(engine::WritePng(dir.File("empty.png"), 0, 1, px));
   int w = 1, h = 1;
   std::vector<std::uint8_t> back(4);
   EXPECT_FALSE(engine::ReadPng("/nonexistent-dir/x.png", w, h, back));

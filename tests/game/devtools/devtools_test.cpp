@@ -21,6 +21,7 @@
 #include "game/framework/devtools/MouseManager.h"
 #include "game/framework/devtools/ScreenShot.h"
 #include "game/framework/devtools/SineWave.h"
+#include "tests/support/TempFiles.h"
 
 using ORVEX::Manager::KeyboardManager;
 using ORVEX::Manager::MouseManager;
@@ -167,8 +168,7 @@ TEST_F(HandTest, SwitchedOffTheHandIsHiddenAndStill) {
 class ScreenShotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::filesystem::temp_directory_path() / ("ember_shots_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
+    root = test_support::MakeTempDir("shots");
     engine::Input::Reset();
     engine::Random::Seed(42);
     engine::Time::SetTimeScale(1.0f);

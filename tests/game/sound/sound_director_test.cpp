@@ -12,6 +12,7 @@
 #include "game/core/GameManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/panels/SettingPanel.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 using ORVEX::Manager::GameManager;
@@ -21,18 +22,18 @@ int CountOf(engine::Sound s) {
   return static_cast<int>(std::count_if(played.begin(), played.end(), [&](const auto& e) { return e.sound == s; }));
 }
 
-game::SessionOptions Options(const char* name) {
+game::SessionOptions Options(const test_support::TempDir& data) {
   game::SessionOptions o;
   o.assets = std::string(EMBER_SOURCE_DIR) + "/Assets";
-  o.dataDir = (std::filesystem::temp_directory_path() / "ember_sound_test" / name).string();
-  std::filesystem::remove_all(o.dataDir);
+  o.dataDir = data.Path();
   o.terminalLog = false;
   return o;
 }
 }  // namespace
 
 TEST(SoundDirector, StartOfPlayButtonsAndMusic) {
-  game::SessionOptions o = Options("flow");
+  test_support::TempDir data("sound-director-flow");
+  game::SessionOptions o = Options(data);
   // Tap to start, then open and close the settings (two clicks, a pause and a resume).
   o.scriptText = "20 down 270 300\n21 up 270 300\n170 tap Setting/SettingBtn\n200 tap Setting/SettingBtn\n";
   game::GameSession s(o);
@@ -65,7 +66,8 @@ TEST(SoundDirector, StartOfPlayButtonsAndMusic) {
 }
 
 TEST(SoundDirector, ObstaclesSoundWhenTheLavaRuns) {
-  game::SessionOptions o = Options("play");
+  test_support::TempDir data("sound-director-play");
+  game::SessionOptions o = Options(data);
   o.scriptText = "20 down 270 480\n21 up 270 480\n";
   game::GameSession s(o);
   std::string err;

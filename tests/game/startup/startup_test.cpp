@@ -56,9 +56,7 @@ TEST(StartUp, NothingRegisteredForLoadingIsOnlyLogged) {
 class AnalyticsStart : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("ember_ga_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = test_support::MakeTempDir("analytics-start");
     engine::Application::SetPersistentDataPath(dir.string());
     engine::Preferences::Instance().Reset();
   }
