@@ -3,8 +3,8 @@
 # float-cast-overflow, stopping at the first error): builds it, runs the test suites under it, lets
 # the bot play levels through the real executable (the soak) and gives each fuzz target a short run.
 #   scripts/sanitize.sh        the whole run: every suite, the bot through every level
-#   scripts/sanitize.sh --ci   CI's share (test.sh): the engine and game suites, whose code every
-#                              whole-game run goes through, and a two-level soak
+#   scripts/sanitize.sh --ci   CI's share (test.sh): the engine and game suites but the tests
+#                              that draw frames, and a two-level soak
 # FUZZ_SECONDS sets each fuzz target's run (5 s). docs/robustness.md says what each part covers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,12 +21,15 @@ case "$mode" in
     ctest --preset asan -j "$jobs"
     ;;
   --ci)
-    # The suites of tests/engine and tests/game (each program carries its own name as a label);
-    # the whole-game suites (scenario, levels, render, sound) belong to the whole run.
+    # The suites of tests/engine and tests/game (each program carries its own name as a label),
+    # without the tests that draw frames through the software GL (RendererTest, UiTest,
+    # DemoTest): under the sanitizers they are three quarters of this share's time on two cores.
+    # They and the whole-game suites (scenario, levels, render, sound, the command line) belong
+    # to the whole run.
     units=$(cd tests && find engine game -name '*_test.cpp' -printf '%h\n' | sort -u | tr / _ | sed 's/^/test_/')
     # shellcheck disable=SC2086
     cmake --build --preset asan -j "$jobs" --target emberline $units
-    ctest --preset asan -j "$jobs" -L '^test_(engine|game)_'
+    ctest --preset asan -j "$jobs" -L '^test_(engine|game)_' -E '^(RendererTest|UiTest|DemoTest)\.'
     levels=2
     ;;
   *)
