@@ -41,8 +41,10 @@ esac
 echo "bot soak under the sanitizers: $levels levels"
 soak=$(mktemp -d)
 trap 'rm -rf "$soak"' EXIT
-# A level takes the bot well under a minute and a half (5400 frames).
-build/asan/app/emberline --headless --autoplay --levels "$levels" --frames $((levels * 5400)) \
+# A level takes the bot well under a minute and a half (5400 frames). A headless run without
+# screenshots loads no GL driver (whose allocations at exit the leak check cannot tell from ours),
+# so here leaks count as errors too.
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" build/asan/app/emberline --headless --autoplay --levels "$levels" --frames $((levels * 5400)) \
   --data-dir "$soak/data" --assets Assets > "$soak/levels.txt"
 completed=$(grep -c '^level [0-9]* complete' "$soak/levels.txt" || true)
 echo "levels completed: $completed of $levels"
