@@ -17,6 +17,7 @@ namespace {
 // What the service asked of the device; shared so it outlives the device the service destroys.
 struct DeviceCalls {
   bool opens = true;
+  bool needsClips = true;
   std::vector<std::pair<const Clip*, float>> plays;
   std::vector<bool> pauses;
   int musicStarts = 0, musicStops = 0, preloads = 0, updates = 0;
@@ -29,6 +30,7 @@ class RecordingDevice final : public AudioDevice {
   explicit RecordingDevice(std::shared_ptr<DeviceCalls> calls) : calls_(std::move(calls)) {}
   bool Open() override { return calls_->opens; }
   std::string_view Name() const override { return "recorder"; }
+  bool NeedsClips() const override { return calls_->needsClips; }
   void Preload(const Clip&) override { ++calls_->preloads; }
   void Play(const Clip& clip, float gain) override { calls_->plays.push_back({&clip, gain}); }
   void StartMusic(const Clip& clip, float gain) override {
@@ -87,6 +89,18 @@ TEST_F(AudioServiceTest, PlaysReachTheDeviceAtTheirLevelTimesMaster) {
   EXPECT_EQ(calls->plays[1].first, &GetClip(Sound::Button));
   EXPECT_FLOAT_EQ(calls->plays[1].second, 0.5f * AudioService::BaseGain(Sound::Button));
   EXPECT_FLOAT_EQ(calls->musicGain, 0.5f * AudioService::kMusicGain);
+}
+
+TEST_F(AudioServiceTest, ADeviceThatMakesNoSoundIsHandedNoClipsAndPlaysAreStillRecorded) {
+  calls->needsClips = false;
+  InitRecording();
+  audio.Play(Sound::Explosion);
+  EXPECT_EQ(calls->preloads, 0);
+  EXPECT_TRUE(calls->plays.empty());
+  EXPECT_EQ(calls->musicStarts, 0);
+  EXPECT_TRUE(audio.MusicPlaying()) << "the music switch is followed as with any device";
+  ASSERT_EQ(audio.Played().size(), 1u);
+  EXPECT_TRUE(audio.Played()[0].audible);
 }
 
 TEST_F(AudioServiceTest, MasterVolumeStaysInRange) {
