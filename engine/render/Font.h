@@ -72,9 +72,10 @@ class Font {
 
   // The distance field atlas (one byte a texel, row 0 at v = 0); baked on first use.
   const std::vector<std::uint8_t>& AtlasPixels() const;
-  // Takes an atlas that this code baked earlier for the same font and bake height (the browser
-  // build bakes it when the game is built, because a phone would spend seconds on it at start).
-  // False, and the atlas is baked on first use as usual, when its size does not fit.
+  // Takes an atlas that this code baked earlier for the same font, bake height and glyph set (the
+  // game's is baked when the game is built, FontAtlasFile.h, because the bake costs a quarter of a
+  // second at start here and seconds on a phone). False, and the atlas is baked on first use as
+  // usual, when its size does not fit.
   bool AdoptAtlas(std::vector<std::uint8_t> pixels);
   // Where fonts loaded from files look for such an atlas: called by LoadFile with the file's path
   // once the font is read; an empty result (or one that does not fit) leaves the bake to first
