@@ -11,6 +11,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/components/WorldText.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/services/Haptics.h"
 #include "game/core/LevelManager.h"
 #include "game/core/MoneyManager.h"
@@ -233,6 +235,50 @@ TEST(Feel, ThePauseLooksLikeOneAndTheSettingsShowHowToClose) {
   ASSERT_GT(r.UntilState(GameState::Playing, 5), 0);
   ASSERT_GT(r.Until([&] { return shade->Alpha() == 0.0f && gear->Alpha() == 1.0f; }, kFps / 2), 0);
   EXPECT_EQ(cross->Alpha(), 0.0f);
+  r.ExpectNoErrors();
+}
+
+// The toggles' labels come and go with their toggles: while a toggle slides out from under the
+// gear (or back) and its icon fades, its label is no brighter than the icon, instead of sweeping
+// at full strength across the power and progress bars.
+TEST(Feel, TheToggleLabelsFadeWithTheirToggles) {
+  GameRun r;
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  ASSERT_GT(StartLevel(r), 0);
+  engine::Transform& ui = r.Session().World().Find("[UI]")->GetTransform();
+  struct Toggle {
+    const char* button;
+    const char* label;
+  };
+  const Toggle toggles[] = {{"Setting/SettingBtn/VibratorBtn", "Setting/SettingBtn/VibratorBtn/Label"},
+                            {"Setting/SettingBtn/MusicBtn", "Setting/SettingBtn/MusicBtn/Label"}};
+  float brightest = 0.0f;
+  auto check = [&](const char* moment, int i) {
+    for (const Toggle& t : toggles) {
+      engine::Transform* button = ui.Find(t.button);
+      engine::Transform* label = ui.Find(t.label);
+      ASSERT_TRUE(button && label) << t.label;
+      if (!label->Object().ActiveInHierarchy()) continue;
+      const float icon = button->Object().GetComponent<engine::Image>()->Alpha();
+      const float shown = engine::InheritedGroupAlpha(*label);
+      brightest = std::max(brightest, shown);
+      EXPECT_LE(shown, icon + 0.25f) << moment << ": " << t.label << " after " << i << " frames";
+    }
+  };
+  r.Play("+0 tap Setting/SettingBtn");
+  for (int i = 0; i < kFps / 2; ++i) {
+    r.Frames(1);
+    check("opening", i);
+  }
+  EXPECT_EQ(r.State(), GameState::Pause);
+  EXPECT_EQ(brightest, 1.0f);  // open, the labels are there in full
+  r.Play("+0 tap Setting/SettingBtn");
+  for (int i = 0; i < kFps / 2; ++i) {
+    r.Frames(1);
+    check("closing", i);
+  }
+  EXPECT_EQ(r.State(), GameState::Playing);
   r.ExpectNoErrors();
 }
 
