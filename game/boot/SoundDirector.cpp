@@ -26,8 +26,10 @@ void SoundDirector::OnStart() {
 }
 
 void SoundDirector::OnPlaying() {
-  // The actions run while the old state still holds: leaving the pause is no new start.
-  if (GameManager::Instance().state != GameState::Pause) engine::AudioService::Instance().Play(engine::Sound::Start);
+  // The actions run while the old state still holds: leaving the pause is no new start, and
+  // neither is a second arrival of the camera (a second tap during its flight starts another).
+  const GameState from = GameManager::Instance().state;
+  if (from != GameState::Pause && from != GameState::Playing) engine::AudioService::Instance().Play(engine::Sound::Start);
 }
 
 }  // namespace game

@@ -65,6 +65,21 @@ TEST(SoundDirector, StartOfPlayButtonsAndMusic) {
   }
 }
 
+// Two quick taps on the overview: each starts the camera's move, so play is entered twice, a few
+// frames apart. The player started one run and hears one start.
+TEST(SoundDirector, TwoQuickTapsToPlaySoundOneStart) {
+  test_support::TempDir data("sound-director-double-tap");
+  game::SessionOptions o = Options(data);
+  o.scriptText = "20 down 270 300\n21 up 270 300\n23 down 270 300\n24 up 270 300\n";
+  game::GameSession s(o);
+  std::string err;
+  ASSERT_TRUE(s.Start(err)) << err;
+  engine::AudioService::Instance().ClearPlayed();
+  for (int i = 0; i < 160; ++i) s.Step();
+  ASSERT_EQ(GameManager::Instance().state, GameState::Playing);
+  EXPECT_EQ(CountOf(engine::Sound::Start), 1);
+}
+
 TEST(SoundDirector, ObstaclesSoundWhenTheLavaRuns) {
   test_support::TempDir data("sound-director-play");
   game::SessionOptions o = Options(data);
