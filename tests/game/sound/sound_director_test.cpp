@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/SceneObject.h"
@@ -29,17 +31,29 @@ game::SessionOptions Options(const test_support::TempDir& data) {
   o.terminalLog = false;
   return o;
 }
+
+// A session of the game driven by `script`, started, with nothing heard yet; none if it failed
+// to start.
+std::unique_ptr<game::GameSession> StartedSession(const test_support::TempDir& data, const std::string& script) {
+  game::SessionOptions o = Options(data);
+  o.scriptText = script;
+  auto s = std::make_unique<game::GameSession>(o);
+  std::string err;
+  if (!s->Start(err)) {
+    ADD_FAILURE() << err;
+    return nullptr;
+  }
+  engine::AudioService::Instance().ClearPlayed();
+  return s;
+}
 }  // namespace
 
 TEST(SoundDirector, StartOfPlayButtonsAndMusic) {
   test_support::TempDir data("sound-director-flow");
-  game::SessionOptions o = Options(data);
   // Tap to start, then open and close the settings (two clicks, a pause and a resume).
-  o.scriptText = "20 down 270 300\n21 up 270 300\n170 tap Setting/SettingBtn\n200 tap Setting/SettingBtn\n";
-  game::GameSession s(o);
-  std::string err;
-  ASSERT_TRUE(s.Start(err)) << err;
-  engine::AudioService::Instance().ClearPlayed();
+  auto session = StartedSession(data, "20 down 270 300\n21 up 270 300\n170 tap Setting/SettingBtn\n200 tap Setting/SettingBtn\n");
+  ASSERT_NE(session, nullptr);
+  game::GameSession& s = *session;
   // The press starts the camera's move down to the level; play begins when it arrives.
   for (int i = 0; i < 160; ++i) s.Step();
   ASSERT_EQ(GameManager::Instance().state, GameState::Playing);
@@ -69,12 +83,9 @@ TEST(SoundDirector, StartOfPlayButtonsAndMusic) {
 // frames apart. The player started one run and hears one start.
 TEST(SoundDirector, TwoQuickTapsToPlaySoundOneStart) {
   test_support::TempDir data("sound-director-double-tap");
-  game::SessionOptions o = Options(data);
-  o.scriptText = "20 down 270 300\n21 up 270 300\n23 down 270 300\n24 up 270 300\n";
-  game::GameSession s(o);
-  std::string err;
-  ASSERT_TRUE(s.Start(err)) << err;
-  engine::AudioService::Instance().ClearPlayed();
+  auto session = StartedSession(data, "20 down 270 300\n21 up 270 300\n23 down 270 300\n24 up 270 300\n");
+  ASSERT_NE(session, nullptr);
+  game::GameSession& s = *session;
   for (int i = 0; i < 160; ++i) s.Step();
   ASSERT_EQ(GameManager::Instance().state, GameState::Playing);
   EXPECT_EQ(CountOf(engine::Sound::Start), 1);
@@ -82,12 +93,9 @@ TEST(SoundDirector, TwoQuickTapsToPlaySoundOneStart) {
 
 TEST(SoundDirector, ObstaclesSoundWhenTheLavaRuns) {
   test_support::TempDir data("sound-director-play");
-  game::SessionOptions o = Options(data);
-  o.scriptText = "20 down 270 480\n21 up 270 480\n";
-  game::GameSession s(o);
-  std::string err;
-  ASSERT_TRUE(s.Start(err)) << err;
-  engine::AudioService::Instance().ClearPlayed();
+  auto session = StartedSession(data, "20 down 270 480\n21 up 270 480\n");
+  ASSERT_NE(session, nullptr);
+  game::GameSession& s = *session;
   // Level 1 has stones straight ahead: the head eats some within a few seconds.
   for (int i = 0; i < 600 && CountOf(engine::Sound::StoneHit) == 0; ++i) s.Step();
   EXPECT_GT(CountOf(engine::Sound::StoneHit), 0);
