@@ -1,10 +1,10 @@
 // A headless run that saves pictures draws only the frames it saves: the last frame of a
 // `--frames N --screenshot` run, the periodic shots of `--shots DIR --every N`, the last frame of
-// a run that stops sooner. It plays and logs exactly as a run that draws every frame. (That the
-// pictures are those of a run drawing every frame is checked through the executable, in
-// tests/app: two sessions in one process do not draw alike.)
+// a run that stops sooner. It plays and logs exactly as a run that draws every frame, and saves
+// the picture that run shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,6 +35,13 @@ game::SessionOptions Options(const fs::path& dir) {
   o.scriptText = "20 down 270 640\n21 up 270 640\n";
   o.screenshot = (dir / "last.png").string();
   return o;
+}
+
+std::size_t DifferentBytes(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
 }
 
 struct Ran {
@@ -80,6 +87,7 @@ TEST(SavedFrames, AScreenshotRunDrawsOnlyItsLastFrameAndPlaysAsARunThatDrawsEver
   EXPECT_EQ(a.drawn, 1);
   EXPECT_EQ(every.drawn, kFrames);
   EXPECT_FALSE(a.rgba.empty());
+  EXPECT_EQ(DifferentBytes(a.rgba, every.rgba), 0u) << "a frame drawn alone looks as after all the frames before it";
   EXPECT_EQ(a.log, every.log) << "the game runs the same whether its frames are drawn or not";
   fs::remove_all(dir);
 }
@@ -101,7 +109,11 @@ TEST(SavedFrames, PeriodicShotsDrawOnlyTheirFramesAndARunThatStopsEarlyStillGets
   game::SessionOptions quit = Options(dir / "quit");
   quit.frames = 90;
   const Ran early = RunSession(quit, 90, 40);
+  game::SessionOptions upTo = Options(dir / "upto");
+  upTo.frames = 40;
+  const Ran reference = RunSession(upTo, 40);
   EXPECT_EQ(early.drawn, 1);
   EXPECT_FALSE(early.rgba.empty());
+  EXPECT_EQ(DifferentBytes(early.rgba, reference.rgba), 0u) << "the picture of the frame the run stopped on";
   fs::remove_all(dir);
 }
