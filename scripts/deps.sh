@@ -7,7 +7,8 @@ packages=(build-essential cmake pkg-config ccache
   libglfw3-dev libgles-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
   libopenal-dev libtweeny-dev nlohmann-json3-dev libglm-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsndfile1-dev zlib1g-dev clang libclang-rt-dev python3)
+  libsndfile1-dev zlib1g-dev clang libclang-rt-dev python3
+  llvm)  # llvm-symbolizer on PATH: the sanitizers' reports name files and lines
 if [ "${EMBER_EXTRA_PACKAGES:-}" != "" ]; then
   # shellcheck disable=SC2206
   packages+=(${EMBER_EXTRA_PACKAGES})

@@ -26,9 +26,7 @@ case "$mode" in
     # DemoTest): under the sanitizers they are three quarters of this share's time on two cores.
     # They and the whole-game suites (scenario, levels, render, sound, the command line) belong
     # to the whole run.
-    units=$(cd tests && find engine game -name '*_test.cpp' -printf '%h\n' | sort -u | tr / _ | sed 's/^/test_/')
-    # shellcheck disable=SC2086
-    cmake --build --preset asan -j "$jobs" --target emberline $units
+    cmake --build --preset asan -j "$jobs" --target engine_game_suites emberline
     ctest --preset asan -j "$jobs" -L '^test_(engine|game)_' -E '^(RendererTest|UiTest|DemoTest)\.'
     levels=2
     ;;
