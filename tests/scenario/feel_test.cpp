@@ -356,6 +356,34 @@ TEST(Feel, TheProgressBarFillsOnTheWayToTheGoal) {
   r.ExpectNoErrors();
 }
 
+// Turned while the camera flies in (still Ready), the screen is on its side when play begins:
+// the run waits under the notice instead of flowing on unseen, and starts once upright.
+TEST(Feel, AScreenTurnedDuringTheFlightInHoldsTheRunFromItsStart) {
+  GameRun r;
+  ASSERT_TRUE(r.Start());
+  r.Frames(30);
+  r.TapEmpty();
+  r.Frames(20);
+  ASSERT_EQ(r.State(), GameState::Ready);  // still flying
+  const int w = engine::Screen::Width(), h = engine::Screen::Height();
+  engine::Screen::SetSize(h, w);
+  ASSERT_GT(r.UntilState(GameState::Pause, 3 * kFps), 0);
+  EXPECT_TRUE(r.Visible("TurnPhone/Panel/Text"));
+  const glm::vec3 at = Lava::Active->head()->GetTransform().Position();
+  const float power = Power().curPower;
+  r.Frames(3 * kFps);
+  EXPECT_EQ(r.State(), GameState::Pause);
+  EXPECT_LT(glm::length(Lava::Active->head()->GetTransform().Position() - at), 1e-4f);
+  EXPECT_EQ(Power().curPower, power);
+  engine::Screen::SetSize(w, h);
+  r.Frames(2);
+  EXPECT_EQ(r.State(), GameState::Playing);
+  EXPECT_FALSE(r.Visible("TurnPhone/Panel/Text"));
+  r.Frames(kFps / 2);
+  EXPECT_LT(Lava::Active->head()->GetTransform().Position().x, at.x) << "the stream flows once upright";
+  r.ExpectNoErrors();
+}
+
 // A screen turned on its side covers the game with "turn your phone" and holds the run; upright
 // again, the run goes on from where it stood.
 TEST(Feel, ATurnedScreenHoldsTheRunUntilItIsUprightAgain) {

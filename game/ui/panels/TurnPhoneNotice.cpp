@@ -34,7 +34,17 @@ void TurnPhoneNotice::OnStart() {
 
 void TurnPhoneNotice::OnFrame() {
   const bool landscape = IsLandscape(engine::Screen::Width(), engine::Screen::Height());
-  if (landscape != showing_) SetShowing(landscape);
+  if (landscape != showing_) {
+    SetShowing(landscape);
+    return;
+  }
+  // Turned while the camera flew in, the screen is still on its side when play begins: the run
+  // waits under the notice as one that was already running does.
+  GameManager& gm = GameManager::Instance();
+  if (showing_ && gm.state == GameState::Playing) {
+    gm.Switch(GameState::Pause);
+    pausedPlay_ = gm.state == GameState::Pause;
+  }
 }
 
 void TurnPhoneNotice::SetShowing(bool on) {

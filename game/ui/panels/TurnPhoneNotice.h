@@ -1,6 +1,7 @@
 // The game plays upright. On a screen wider than tall (a phone turned on its side in the
 // browser) a "turn your phone" screen covers everything and takes every press; play that was
-// running pauses under it and goes on where it was once the screen is upright again. It comes
+// running, or that begins while it shows (the screen turned during the camera's flight in),
+// pauses under it and goes on where it was once the screen is upright again. It comes
 // with the settings layout ("TurnPhone", whose child "Panel" is the notice) and moves itself to
 // the top of the UI root, so it covers every panel in every state.
 #pragma once
