@@ -31,11 +31,14 @@ void SetHint(const char* text, float alpha) {
 void WindowBehaviour::OnFocusChanged(bool focused) {
   focused_ = focused;
   engine::AudioService::Instance().SetPaused(!focused);
-  if (!focused && GameManager::Instance().state == GameState::Playing) {
-    GameManager::Instance().Switch(GameState::Pause);
-    pausedByFocus_ = true;
-    SetHint(kResumeHint, 1.0f);
-  }
+  if (!focused) PauseIfPlaying();
+}
+
+void WindowBehaviour::PauseIfPlaying() {
+  if (GameManager::Instance().state != GameState::Playing) return;
+  GameManager::Instance().Switch(GameState::Pause);
+  pausedByFocus_ = true;
+  SetHint(kResumeHint, 1.0f);
 }
 
 void WindowBehaviour::OnEscape() {
@@ -55,6 +58,8 @@ void WindowBehaviour::Resume() {
 
 void WindowBehaviour::OnFrame() {
   if (engine::Input::GetKeyDown(engine::keys::Escape)) OnEscape();
+  // Focus lost while the camera flew in: play that begins behind the player's back waits too.
+  if (!focused_ && !pausedByFocus_) PauseIfPlaying();
   if (!pausedByFocus_) return;
   // Something else (the settings, a developer key) took the game out of the focus pause.
   if (GameManager::Instance().state != GameState::Pause) {

@@ -1,7 +1,8 @@
-// What a desktop window (or a browser tab) adds to the game: losing focus while playing pauses
-// with a "TAP TO RESUME" hint and silences the sound until focus is back; Escape (read from the
-// input queue, where each platform puts its keys) closes the settings, or quits from Ready where
-// the platform can quit. (The music follows the settings through the session's SoundDirector.)
+// What a desktop window (or a browser tab) adds to the game: losing focus while playing, or
+// before a run that begins out of focus, pauses with a "TAP TO RESUME" hint and silences the
+// sound until focus is back; Escape (read from the input queue, where each platform puts its
+// keys) closes the settings, or quits from Ready where the platform can quit. (The music follows
+// the settings through the session's SoundDirector.)
 #pragma once
 #include "engine/core/Component.h"
 
@@ -23,6 +24,7 @@ class WindowBehaviour : public engine::Component {
  private:
   void OnEscape();
   void Resume();
+  void PauseIfPlaying();  // the focus pause, with its hint
   bool pausedByFocus_ = false;
   bool focused_ = true;
 };

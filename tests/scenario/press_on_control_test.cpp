@@ -135,3 +135,26 @@ TEST(PressOnControl, AFocusPauseResumesOnAPressElsewhereButNotOnTheGear) {
     r.ExpectNoErrors();
   }
 }
+
+// Focus lost while the camera flies in (still Ready): the run that begins out of focus waits
+// under "TAP TO RESUME" like one that was running, and a press brings it on.
+TEST(PressOnControl, PlayThatBeginsOutOfFocusWaitsForAPress) {
+  GameRun r;
+  ASSERT_TRUE(r.Start());
+  game::WindowBehaviour& window = AddWindow(r);
+  r.Frames(30);
+  r.TapEmpty();
+  r.Frames(20);
+  ASSERT_EQ(r.State(), GameState::Ready);  // still flying
+  window.OnFocusChanged(false);
+  ASSERT_GT(r.UntilState(GameState::Pause, 3 * 60), 0);
+  EXPECT_TRUE(window.PausedByFocus());
+  EXPECT_EQ(r.Text("Play/TapText"), game::WindowBehaviour::kResumeHint);
+  r.Frames(60);
+  EXPECT_EQ(r.State(), GameState::Pause);
+  window.OnFocusChanged(true);
+  r.TapEmpty();
+  r.Frames(5);
+  EXPECT_EQ(r.State(), GameState::Playing);
+  r.ExpectNoErrors();
+}
