@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "engine/audio/Audio.h"
+#include "engine/services/Haptics.h"
 #include "game/boot/WindowBehaviour.h"
 #include "game/camera/CameraExtend.h"
 #include "game/core/GlobalScene.h"
@@ -157,4 +159,36 @@ TEST(PressOnControl, PlayThatBeginsOutOfFocusWaitsForAPress) {
   r.Frames(5);
   EXPECT_EQ(r.State(), GameState::Playing);
   r.ExpectNoErrors();
+}
+
+// Each toggle's label looks like part of it and is: a press on the word switches that option, as
+// a press on its icon does, and leaves the settings open with the run paused under them.
+TEST(PressOnControl, APressOnAToggleLabelSwitchesThatToggle) {
+  struct Case {
+    const char* label;
+    bool (*on)();
+  };
+  const Case cases[] = {
+      {"Setting/SettingBtn/VibratorBtn/Label", [] { return engine::Haptics::Instance().Enabled(); }},
+      {"Setting/SettingBtn/MusicBtn/Label", [] { return engine::AudioService::Instance().MusicEnabled(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    GameRun r;
+    ASSERT_TRUE(r.Start());
+    r.Frames(30);
+    ASSERT_GT(StartLevel(r), 0);
+    TapGear(r);
+    ASSERT_EQ(r.State(), GameState::Pause);
+    ASSERT_TRUE(c.on());
+    r.Play(std::string("+0 tap ") + c.label);
+    r.Frames(30);
+    EXPECT_FALSE(c.on()) << "a press on the label did not switch its option";
+    EXPECT_EQ(r.State(), GameState::Pause) << "a press on the label closed the settings";
+    EXPECT_TRUE(r.Visible(c.label));
+    r.Play(std::string("+0 tap ") + c.label);
+    r.Frames(30);
+    EXPECT_TRUE(c.on());
+    r.ExpectNoErrors();
+  }
 }

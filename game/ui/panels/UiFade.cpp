@@ -31,8 +31,8 @@ float UiFade::Alpha() const { return group_ ? group_->alpha : 0.0f; }
 void UiFade::OnCreate() {
   engine::CanvasGroup* g = GetComponent<engine::CanvasGroup>();
   if (!g) g = GameObject().AddComponent<engine::CanvasGroup>();
-  g->blocksRaycasts = false;
-  g->interactable = false;
+  g->blocksRaycasts = takesPresses;
+  g->interactable = takesPresses;
   g->alpha = Holds(when) ? 1.0f : 0.0f;
   group_ = g;
 }
@@ -50,5 +50,6 @@ void UiFade::OnFrame() {
 EMBER_REGISTER(UiFade) {
   engine::reflect::Register<UiFade, engine::Component>("UiFade", "UiFade")
       .Field("when", &UiFade::when)
-      .Field("seconds", &UiFade::seconds);
+      .Field("seconds", &UiFade::seconds)
+      .Field("takesPresses", &UiFade::takesPresses);
 }
