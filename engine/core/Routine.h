@@ -97,14 +97,18 @@ class Routine {
 
   // Runs to the next suspension point; true when it suspended there, false when it ended.
   // A failure raised inside the routine is raised again here.
-  bool Advance() {
-    if (Done()) return false;
+  bool Advance() { return Step() != nullptr; }
+
+  // Advance for a scheduler: runs to the next suspension point and returns the value offered
+  // there, or nullptr when the routine has ended. The failure check reads the pointer in place
+  // (no copy, so no reference count touched on the common path).
+  const YieldValue* Step() {
+    if (Done()) return nullptr;
     handle_.resume();
-    if (auto f = handle_.promise().failure) {
-      handle_.promise().failure = nullptr;
-      std::rethrow_exception(f);
-    }
-    return !handle_.done();
+    promise_type& p = handle_.promise();
+    if (p.failure) [[unlikely]]
+      std::rethrow_exception(std::exchange(p.failure, nullptr));
+    return handle_.done() ? nullptr : &p.current;
   }
 
   // The value offered at the latest suspension (nothing before the first advance).

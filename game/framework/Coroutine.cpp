@@ -3,33 +3,20 @@
 
 namespace ORVEX::Coroutine {
 
-bool WaitForSeconds::Tick() {
-  waitTime -= Time::deltaTime;
-  if (waitTime > 0) return false;
-  waitTime = saveTime;
+// Inlined into the walk: a firing wait costs its tick and the resume, no further call.
+[[gnu::always_inline]] inline bool Coroutine::Advance() {
+  if (stopped_) return false;
+  const engine::YieldValue* v = _routine.Step();
+  if (!v) return false;
+  // Other engine waits are values like any other here; only our own waits hold a routine back.
+  if (v->IsWait() && IWait::IsOurs(*v->wait)) wait_ = static_cast<IWait*>(v->wait);
   return true;
 }
 
-bool WaitForFrame::Tick() {
-  --waitFrame;
-  return waitFrame < 1;
-}
-
 bool Coroutine::MoveNext() {
-  if (wait_ && !wait_->Tick()) return true;
+  if (wait_ && !wait_->TickInLine()) return true;
   wait_ = nullptr;
   return Advance();
-}
-
-bool Coroutine::Advance() {
-  if (stopped_ || !_routine.Valid()) return false;
-  const bool alive = _routine.Advance();
-  if (alive) {
-    const engine::YieldValue& v = _routine.Current();
-    // Other engine waits are values like any other here; only our own waits hold a routine back.
-    if (v.IsWait() && IWait::IsOurs(*v.wait)) wait_ = static_cast<IWait*>(v.wait);
-  }
-  return alive;
 }
 
 void Coroutine::Stop() {
@@ -75,7 +62,7 @@ void CoroutineManager::UpdateCoroutine() {
     bool keep;
     if (c->toStop_) {
       keep = false;
-    } else if (c->wait_ && !c->wait_->Tick()) {
+    } else if (c->wait_ && !c->wait_->TickInLine()) {
       keep = true;  // still waiting: the common case, kept free of calls beyond the wait itself
     } else {
       // A failure in a step leaves the walk here; that coroutine has ended and goes next frame.

@@ -29,30 +29,55 @@ class IWait : public engine::Wait {
   bool Tick() override = 0;
   // Tells our waits from other engine waits (which the scheduler treats as plain values).
   static bool IsOurs(const engine::Wait& w) { return w.Family() == &kFamily; }
+  // The scheduler's tick: the two waits below are ticked in line, by their kind, without a
+  // virtual call (the walk spends most of its time here); any other wait through Tick().
+  inline bool TickInLine();
+
+ protected:
+  enum class Kind : unsigned char { Other, Seconds, Frames };
+  explicit IWait(Kind kind) : engine::Wait(&kFamily), kind_(kind) {}
 
  private:
   static constexpr char kFamily = 0;
+  Kind kind_ = Kind::Other;
 };
 
 // Counts down 0.02 s per tick and rearms itself when it fires, so one object can be offered again
-// and again for repeated waits of the same length.
-class WaitForSeconds : public IWait {
+// and again for repeated waits of the same length. Final: the scheduler ticks it by its kind.
+class WaitForSeconds final : public IWait {
  public:
-  explicit WaitForSeconds(float time) : waitTime(time), saveTime(time) {}
-  bool Tick() override;
+  explicit WaitForSeconds(float time) : IWait(Kind::Seconds), waitTime(time), saveTime(time) {}
+  bool Tick() override {
+    waitTime -= Time::deltaTime;
+    if (waitTime > 0) return false;
+    waitTime = saveTime;
+    return true;
+  }
 
   float waitTime;  // still to wait
   float saveTime;  // the full wait
 };
 
-// Counts frames; not rearmed.
-class WaitForFrame : public IWait {
+// Counts frames; not rearmed. Final: the scheduler ticks it by its kind.
+class WaitForFrame final : public IWait {
  public:
-  explicit WaitForFrame(int frame) : waitFrame(frame) {}
-  bool Tick() override;
+  explicit WaitForFrame(int frame) : IWait(Kind::Frames), waitFrame(frame) {}
+  bool Tick() override {
+    --waitFrame;
+    return waitFrame < 1;
+  }
 
   int waitFrame;
 };
+
+bool IWait::TickInLine() {
+  switch (kind_) {
+    case Kind::Seconds: return static_cast<WaitForSeconds*>(this)->WaitForSeconds::Tick();
+    case Kind::Frames: return static_cast<WaitForFrame*>(this)->WaitForFrame::Tick();
+    case Kind::Other: break;
+  }
+  return Tick();
+}
 
 class CoroutineManager;
 

@@ -146,6 +146,27 @@ TEST_F(CoroutineTest, OnlyOurOwnWaitsHoldARoutineBack) {
   EXPECT_EQ(w.ticks, 0);
 }
 
+// A wait of our family other than the two built-in ones: the walk ticks the waits it knows in
+// line, so this one must still reach its own Tick.
+struct TwoTicksWait : IWait {
+  bool Tick() override { return ++ticks >= 2; }
+  int ticks = 0;
+};
+engine::Routine OffersOwnWait(TwoTicksWait* w, const int* frame, std::vector<int>* at) {
+  at->push_back(*frame);
+  co_yield w;
+  at->push_back(*frame);
+}
+
+TEST_F(CoroutineTest, AWaitOfOurOwnMakingHoldsTheRoutineUntilItsTickSaysSo) {
+  TwoTicksWait w;
+  std::vector<int> at;
+  Manager().Start(OffersOwnWait(&w, &frame, &at));
+  for (int i = 0; i < 4; ++i) Walk();
+  EXPECT_EQ(at, (std::vector<int>{1, 3}));
+  EXPECT_EQ(w.ticks, 2);
+}
+
 TEST_F(CoroutineTest, CoroutinesEndingTogetherLeaveAndLaterOnesStillTick) {
   std::vector<int> a, b, c;
   Manager().Start(Steps(&frame, &a, 1));
