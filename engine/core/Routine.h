@@ -2,12 +2,22 @@
 // routine, or some other value). Both the game's scheduler and the engine's per-component
 // routines advance them one step at a time.
 #pragma once
+#include <cstddef>
 #include <exception>
 #include <utility>
 
 #include "engine/core/CoroutineCompat.h"
 
 namespace engine {
+
+// Frames of routines: a frame that ends is kept for the next routine of its size class (64-byte
+// steps up to 4 KiB; larger ones go to the heap as usual), so routines started during play
+// allocate nothing once as many of that size have been alive at once (making routines that are
+// never stepped and dropping them warms the lists). Per thread.
+namespace routine_frames {
+void* Allocate(std::size_t size);
+void Free(void* frame, std::size_t size) noexcept;
+}  // namespace routine_frames
 
 // A wait that a scheduler ticks once per frame while a routine offers it; true means it is over.
 // A scheduler that only honours waits of its own family recognises them by `Family()`, the
@@ -48,6 +58,9 @@ class Routine {
   struct promise_type {
     YieldValue current;
     std::exception_ptr failure;
+
+    static void* operator new(std::size_t size) { return routine_frames::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { routine_frames::Free(frame, size); }
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     co::suspend_always initial_suspend() noexcept { return {}; }

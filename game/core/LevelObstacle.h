@@ -1,9 +1,13 @@
 // What a level scene asks of its obstacles: each obstacle registers with the scene it starts in
-// (its start hook, defined with the scene in Scene.cpp, calls RegistCollider), and the scene
+// (its start hook, defined with the scene in Scene.cpp, calls RegistCollider and then has the
+// pools readied for the effects of the obstacles registered so far), and the scene
 // brings it back and takes back its effects when the level is handed out again or put away. The
 // obstacles themselves live in game/obstacles and never call the scene.
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 class LevelObstacle : public engine::Component {
  public:
@@ -11,6 +15,9 @@ class LevelObstacle : public engine::Component {
   virtual void GiveBackEffects() = 0;
 
  protected:
-  // Registers with the current level scene.
+  // Registers with the current level scene, then has the scene's obstacles readied.
   void OnStart() override;
+  // Before play: readies the pools for a touch of every one of `obstacles` (the scene's, as far
+  // as they have started), so a touch in play clones nothing. Called as each obstacle starts.
+  virtual void ReserveEffects(const std::vector<engine::Ref<LevelObstacle>>& obstacles) {}
 };

@@ -8,7 +8,9 @@
 #include "game/framework/RefCheck.h"
 
 void LevelObstacle::OnStart() {
-  Need(ORVEX::Manager::SceneManager::Instance().Scene(), "SceneManager.Scene").RegistCollider(this);
+  ::Scene& scene = Need(ORVEX::Manager::SceneManager::Instance().Scene(), "SceneManager.Scene");
+  scene.RegistCollider(this);
+  ReserveEffects(scene.Colliders());
 }
 
 void Scene::RegistCollider(LevelObstacle* colliderBase) {

@@ -104,6 +104,20 @@ class ObjectPool : public Singleton<ObjectPool> {
   void Free(T* com = nullptr) {
     FreeIn(ObjectPoolMap, ShortTypeName<T>());
   }
+  // ---- warming before play ------------------------------------------------------------------
+  // The pool makes and parks clones until it has made `count` in all (see Pool::Reserve).
+  void Reserve(const std::string& path, size_t count, void (*ready)(engine::SceneObject&) = nullptr) {
+    ObjectPoolOf(KeyOfPath(path)).Reserve(path, count, ready);
+  }
+  template <PooledComponent T>
+  void Reserve(const std::string& path, size_t count) {
+    TypedPool<T>(KeyOfPath(path)).Reserve(path, count);
+  }
+  template <PooledComponent T>
+  void Reserve(const T* source, size_t count) {
+    if (source) TypedPool<T>(source->GameObject().Name()).Reserve(source, count);
+  }
+
   // Every typed pool whose element type is T.
   template <PooledComponent T>
   std::vector<Pool<T>*> GetPoolType() {

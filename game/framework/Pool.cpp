@@ -22,6 +22,7 @@ void PoolBase::LogMissing(const std::string& path, const std::string& name) {
 Pool<engine::SceneObject>& Pool<engine::SceneObject>::Init(engine::Transform* root, const std::string& parentName,
                                                            int max) {
   pool.Clear();
+  made_ = 0;
   name_ = parentName;
   MakeParent(root, parentName);
   maxCount = max;
@@ -51,8 +52,24 @@ engine::SceneObject* Pool<engine::SceneObject>::Instantiate(const engine::SceneO
 engine::SceneObject* Pool<engine::SceneObject>::Adopt(engine::SceneObject* clone) {
   if (!clone) return nullptr;
   if (engine::SceneObject* p = poolParent.Get()) clone->SetName(p->Name());
+  ++made_;
   pool.Enqueue(engine::Ref<engine::SceneObject>(clone));
   return clone;
+}
+
+void Pool<engine::SceneObject>::Reserve(const std::string& path, size_t count,
+                                        void (*ready)(engine::SceneObject&)) {
+  if (made_ >= count) return;
+  engine::SceneObject* source = Extend::Load<engine::SceneObject>(path);
+  if (!source) return;
+  while (made_ < count && static_cast<int>(pool.Count()) < maxCount) {
+    engine::SceneObject* clone = Extend::Instantiate(source);
+    if (!clone) return;
+    if (engine::SceneObject* p = poolParent.Get()) clone->SetName(p->Name());
+    ++made_;
+    if (ready) ready(*clone);
+    Destory(clone);
+  }
 }
 
 bool Pool<engine::SceneObject>::TryGetFree(engine::SceneObject*& com) {
@@ -89,6 +106,7 @@ void Pool<engine::SceneObject>::Free() {
   }
   Extend::Destory(poolParent.Get());
   maxCount = 0;
+  made_ = 0;
 }
 
 }  // namespace ORVEX::Manager

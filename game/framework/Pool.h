@@ -113,6 +113,10 @@ class Pool<engine::SceneObject> : public PoolBase {
   void Destory(engine::SceneObject* go);
   // Destroys every queued object and the parent object; the limit drops to 0.
   void Free() override;
+  // Makes clones of the prefab at `path` and parks them until the pool has made `count` (or has
+  // reached its limit), so hand-outs during play find a free object instead of cloning; `ready`,
+  // when given, is called on each new clone before it is parked.
+  void Reserve(const std::string& path, size_t count, void (*ready)(engine::SceneObject&) = nullptr);
 
   size_t Count() const { return pool.Count(); }
   const std::string& Name() const { return name_; }
@@ -122,6 +126,7 @@ class Pool<engine::SceneObject> : public PoolBase {
 
   RingQueue<engine::Ref<engine::SceneObject>> pool;
   std::string name_;
+  size_t made_ = 0;  // clones this pool has made
 };
 
 // The typed pool: components T that implement IPool.
@@ -133,6 +138,7 @@ class Pool : public PoolBase {
  public:
   Pool& Init(engine::Transform* root, const std::string& name, int maxCount) {
     pool.Clear();
+    made_ = 0;
     MakeParent(root, name);
     this->maxCount = maxCount;
     return *this;
@@ -193,20 +199,45 @@ class Pool : public PoolBase {
     }
     Extend::Destory(poolParent.Get());
     maxCount = 0;
+    made_ = 0;
+  }
+
+  // Clones `source` and parks the clones (each woken, then recycled, as a hand-out and give-back
+  // would) until the pool has made `count` or reached its limit. A clone made here is a free
+  // object like any given back: the hand-outs that follow take them in the order they were made,
+  // as they would have taken clones made on demand.
+  void Reserve(const T* source, size_t count) {
+    if (!source) return;
+    while (made_ < count && static_cast<int>(pool.Count()) < maxCount) {
+      T* clone = Extend::Instantiate(source);
+      if (!clone) return;
+      Name(*clone);
+      ++made_;
+      static_cast<IPool*>(clone)->Wake();
+      Destory(clone);
+    }
+  }
+  void Reserve(const std::string& path, size_t count) {
+    if (made_ < count) Reserve(Extend::Load<T>(path), count);
   }
 
   size_t Count() const { return pool.Count(); }
 
  private:
+  void Name(T& clone) {
+    if (engine::SceneObject* p = poolParent.Get()) clone.GameObject().SetName(p->Name());
+  }
   T* Adopt(T* clone) {
     if (!clone) return nullptr;
-    if (engine::SceneObject* p = poolParent.Get()) clone->GameObject().SetName(p->Name());
+    Name(*clone);
+    ++made_;
     pool.Enqueue(engine::Ref<T>(clone));
     static_cast<IPool*>(clone)->Wake();
     return clone;
   }
 
   RingQueue<engine::Ref<T>> pool;
+  size_t made_ = 0;  // clones this pool has made
 };
 
 // Base of plain objects held by reference pools.

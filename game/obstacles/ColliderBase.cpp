@@ -26,6 +26,24 @@ void ColliderBase::OnCreate() {
   scale_ = GetTransform().LocalScale();
 }
 
+void ColliderBase::ReserveEffects(const std::vector<engine::Ref<LevelObstacle>>& obstacles) {
+  // Every obstacle of the level may be touched, and each touch keeps its effects out until the
+  // level is put away: the pools are readied for all of them at once, as the level starts.
+  size_t touches = 0, notices = 0;
+  for (const auto& ref : obstacles) {
+    const auto* c = dynamic_cast<const ColliderBase*>(ref.Get());
+    if (!c) continue;
+    ++notices;
+    if (c->MakesCrackAndFire()) ++touches;
+  }
+  CrackControl::ReserveForTouches(touches);
+  // A fire's particle buffer is made now too (Emit(0) makes room and emits nothing).
+  ObjectPool::Instance().Reserve(fxPath, touches, [](engine::SceneObject& fire) {
+    if (auto* particles = fire.GetComponent<engine::ParticleSystem>()) particles->Emit(0);
+  });
+  power_notice::Reserve(notices);
+}
+
 void ColliderBase::OnContactBegin(engine::Collider& other) {
   if (other.GameObject().Layer() != Layer::Lava) return;
   Extend::Log(GameObject().Name() + "碰撞到岩浆");

@@ -38,6 +38,8 @@ class ColliderBase : public LevelObstacle {
 
  protected:
   void OnCreate() override;
+  // Readies the pooled cracks, fires and notices that touching every one of `obstacles` takes.
+  void ReserveEffects(const std::vector<engine::Ref<LevelObstacle>>& obstacles) override;
   void OnContactBegin(engine::Collider& other) override;
   // The obstacle's reaction to a touch.
   virtual void Function() = 0;

@@ -1,6 +1,7 @@
 // Laying, opening, branching, closing and pooling of cracks.
 #include "game/obstacles/CrackControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -88,9 +89,32 @@ void CrackControl::InstantiateSideCrack(int i, int j) {
   const float turn = engine::Random::Range(-45.0f, 45.0f);
   side->GetTransform().SetForward(engine::math::AngleAxis(turn, glm::vec3(0, 1, 0)) * corner.Forward());
   side->openValue = engine::Random::Range(0.25f * openValue, 0.5f * openValue);
-  side->range = static_cast<float>(engine::Random::Range(2, 4));
+  side->range = static_cast<float>(engine::Random::Range(kSideRangeFrom, kSideRangeTo));
   side->StartRoutine(side->CrackOpen(true));
   crackControls.emplace_back(side);
+}
+
+void CrackControl::ReserveForTouches(size_t touches) {
+  CrackControl* main = Extend::Load<CrackControl>(crackPath);
+  const Crack* segment = main ? main->crackPrefab.Get() : nullptr;
+  if (!segment || segment->length < 1 || touches == 0) return;
+  // Segments a chain of `range` lays (one every `length` units) and the shapes it opens one by
+  // one (all but the chain's very last).
+  const auto segmentsOf = [&](int range) -> size_t {
+    return range > 0 ? static_cast<size_t>((range + segment->length - 1) / segment->length) : 0;
+  };
+  const size_t mainSegments = segmentsOf(RoundHalfEven(main->range));
+  const size_t shapes = static_cast<size_t>(std::max(segment->blendShapeCount - 1, 0));
+  const size_t sides = mainSegments * shapes > 0 ? mainSegments * shapes - 1 : 0;
+  const size_t sideSegments = segmentsOf(kSideRangeTo - 1);
+
+  ObjectPool& pools = ObjectPool::Instance();
+  pools.Reserve<CrackControl>(crackPath, touches * (1 + sides));
+  pools.Reserve<Crack>(segment, touches * (mainSegments + sides * sideSegments));
+  // Routines made and dropped unstarted: their bodies never run, their frames stay kept.
+  std::vector<engine::Routine> frames;
+  frames.reserve(touches * (1 + sides));
+  for (size_t i = 0; i < touches * (1 + sides); ++i) frames.push_back(main->CrackOpen(i % (1 + sides) != 0));
 }
 
 engine::Routine CrackControl::CrackClose() {

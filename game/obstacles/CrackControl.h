@@ -38,6 +38,15 @@ class CrackControl : public engine::Component, public IPool {
   // With probability one half, branches a side crack off corner `j` of segment `i`.
   void InstantiateSideCrack(int i, int j);
 
+  // A side crack's length is drawn from kSideRangeFrom up to, not including, kSideRangeTo.
+  static constexpr int kSideRangeFrom = 2;
+  static constexpr int kSideRangeTo = 4;
+  // Readies the pools (controls, segments, routine frames) for `touches` main cracks opening at
+  // once with the most they can take: a side crack at every shape that opens, each of the longest
+  // side length. Draws no random numbers and starts nothing, so a run plays as it would without;
+  // called before play, so opening a crack in play clones nothing.
+  static void ReserveForTouches(size_t touches);
+
   void Wake() override;
   void Recycle() override;
 };

@@ -16,5 +16,7 @@ inline constexpr glm::vec3 kOffset{0.0f, 1.0f, 1.4f};
 std::string Format(float change);
 // Plays the notice of `change` over `at`; a change of zero shows nothing.
 void Show(float change, const glm::vec3& at);
+// Readies `count` notices in their pool before play, so showing one clones nothing.
+void Reserve(size_t count);
 
 }  // namespace power_notice
