@@ -13,11 +13,12 @@ class LevelObstacle : public engine::Component {
  public:
   // Gives the obstacle's effects (its crack and fire) back to their pools.
   virtual void GiveBackEffects() = 0;
+  // Before play: readies the pools for a touch of every one of `obstacles` (the scene's, as far
+  // as they have started), so a touch in play clones nothing. Called as each obstacle starts and
+  // as each run of the level begins.
+  virtual void ReserveEffects(const std::vector<engine::Ref<LevelObstacle>>& obstacles) {}
 
  protected:
   // Registers with the current level scene, then has the scene's obstacles readied.
   void OnStart() override;
-  // Before play: readies the pools for a touch of every one of `obstacles` (the scene's, as far
-  // as they have started), so a touch in play clones nothing. Called as each obstacle starts.
-  virtual void ReserveEffects(const std::vector<engine::Ref<LevelObstacle>>& obstacles) {}
 };

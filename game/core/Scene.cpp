@@ -28,6 +28,13 @@ void Scene::ReActiveCollider() {
     c->GameObject().SetActive(true);
     c->GiveBackEffects();
   }
+  // A run of the level begins: its obstacles' effects are readied again.
+  for (const auto& ref : colliders) {
+    if (LevelObstacle* c = ref.Get()) {
+      c->ReserveEffects(colliders);
+      break;
+    }
+  }
 }
 
 void Scene::Wake() { ReActiveCollider(); }

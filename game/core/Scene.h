@@ -17,8 +17,8 @@ class Scene : public engine::Component, public IPool {
 
   // Adds an obstacle unless it is listed already (each obstacle registers when it starts).
   void RegistCollider(LevelObstacle* colliderBase);
-  // Activates every registered obstacle, in registration order, and gives back its crack and
-  // fire. Also the fail panel's retry.
+  // Activates every registered obstacle, in registration order, gives back its crack and fire,
+  // and has the effects of all of them readied for the run. Also the fail panel's retry.
   void ReActiveCollider();
 
   // Handed out by the pool: the obstacles come back.

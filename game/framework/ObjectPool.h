@@ -109,6 +109,7 @@ class ObjectPool : public Singleton<ObjectPool> {
   void Reserve(const std::string& path, size_t count, void (*ready)(engine::SceneObject&) = nullptr) {
     ObjectPoolOf(KeyOfPath(path)).Reserve(path, count, ready);
   }
+  void DropReserved(const std::string& path) { ObjectPoolOf(KeyOfPath(path)).DropReserved(); }
   template <PooledComponent T>
   void Reserve(const std::string& path, size_t count) {
     TypedPool<T>(KeyOfPath(path)).Reserve(path, count);

@@ -22,6 +22,7 @@ void PoolBase::LogMissing(const std::string& path, const std::string& name) {
 Pool<engine::SceneObject>& Pool<engine::SceneObject>::Init(engine::Transform* root, const std::string& parentName,
                                                            int max) {
   pool.Clear();
+  reserved_.Clear();
   made_ = 0;
   name_ = parentName;
   MakeParent(root, parentName);
@@ -62,14 +63,34 @@ void Pool<engine::SceneObject>::Reserve(const std::string& path, size_t count,
   if (made_ >= count) return;
   engine::SceneObject* source = Extend::Load<engine::SceneObject>(path);
   if (!source) return;
-  while (made_ < count && static_cast<int>(pool.Count()) < maxCount) {
+  while (made_ < count && static_cast<int>(made_) < maxCount) {
     engine::SceneObject* clone = Extend::Instantiate(source);
     if (!clone) return;
     if (engine::SceneObject* p = poolParent.Get()) clone->SetName(p->Name());
     ++made_;
     if (ready) ready(*clone);
-    Destory(clone);
+    clone->GetTransform().SetParent(ParentTransform(), true);
+    clone->SetActive(false);
+    reserved_.Enqueue(engine::Ref<engine::SceneObject>(clone));
   }
+}
+
+void Pool<engine::SceneObject>::DropReserved() {
+  while (!reserved_.Empty()) {
+    if (engine::SceneObject* o = reserved_.Dequeue().Get()) Extend::Destory(o);
+    --made_;
+  }
+}
+
+engine::SceneObject* Pool<engine::SceneObject>::TakeReserved() {
+  while (!reserved_.Empty()) {
+    engine::SceneObject* o = reserved_.Dequeue().Get();
+    if (!o || o->IsDestroyPending()) continue;
+    o->SetActive(true);
+    pool.Enqueue(engine::Ref<engine::SceneObject>(o));
+    return o;
+  }
+  return nullptr;
 }
 
 bool Pool<engine::SceneObject>::TryGetFree(engine::SceneObject*& com) {
@@ -88,7 +109,10 @@ bool Pool<engine::SceneObject>::TryGetFree(engine::SceneObject*& com) {
     }
     pool.Enqueue(std::move(e));
   }
-  if (static_cast<int>(pool.Count()) < maxCount) return true;
+  if (static_cast<int>(pool.Count()) < maxCount) {
+    com = TakeReserved();
+    return true;
+  }
   LogFull("Pool");
   return false;
 }
@@ -103,6 +127,9 @@ void Pool<engine::SceneObject>::Destory(engine::SceneObject* go) {
 void Pool<engine::SceneObject>::Free() {
   while (!pool.Empty()) {
     if (engine::SceneObject* o = pool.Dequeue().Get()) Extend::Destory(o);
+  }
+  while (!reserved_.Empty()) {
+    if (engine::SceneObject* o = reserved_.Dequeue().Get()) Extend::Destory(o);
   }
   Extend::Destory(poolParent.Get());
   maxCount = 0;

@@ -8,6 +8,10 @@
 // A pool's queue holds every object it may hand out: each clone is enqueued as it is made (while
 // in use), a hand-out takes its object out, a give-back enqueues it again without a check. The
 // scan never hands one object out twice because it judges each entry by the object's own flag.
+//
+// Reserve makes clones ahead of play and keeps them aside, parked: a hand-out that finds no free
+// object takes the oldest of them where it would have cloned, so objects enter the queue, and
+// are handed out, in the order on-demand clones would have been; only the cloning moved earlier.
 #pragma once
 #include <memory>
 #include <string>
@@ -106,27 +110,35 @@ class Pool<engine::SceneObject> : public PoolBase {
   engine::SceneObject* Instantiate(const std::string& path);
   // The same with `target` as the source.
   engine::SceneObject* Instantiate(const engine::SceneObject* target);
-  // Takes out the first free entry and activates it; true with nullptr when there is none but
-  // the pool may grow; false (logged in red) when it is full.
+  // Takes out the first free entry and activates it; when there is none but the pool may grow,
+  // true with the oldest reserved clone (adopted) or with nullptr when none is left; false
+  // (logged in red) when it is full.
   bool TryGetFree(engine::SceneObject*& com);
   // Parks `go` (re-parented keeping its world position, then deactivated) and enqueues it.
   void Destory(engine::SceneObject* go);
   // Destroys every queued object and the parent object; the limit drops to 0.
   void Free() override;
-  // Makes clones of the prefab at `path` and parks them until the pool has made `count` (or has
-  // reached its limit), so hand-outs during play find a free object instead of cloning; `ready`,
-  // when given, is called on each new clone before it is parked.
+  // Clones the prefab at `path` ahead of play and keeps the clones aside until the pool has made
+  // `count` in all (or would pass its limit); `ready`, when given, is called on each new clone
+  // before it is parked.
   void Reserve(const std::string& path, size_t count, void (*ready)(engine::SceneObject&) = nullptr);
+  // Destroys the reserved clones not taken yet. For objects whose place in the frame's order
+  // matters (it follows creation): reserving them anew just before they are wanted keeps them
+  // behind whatever was made since, where on-demand clones would be.
+  void DropReserved();
 
   size_t Count() const { return pool.Count(); }
   const std::string& Name() const { return name_; }
 
  private:
   engine::SceneObject* Adopt(engine::SceneObject* clone);
+  // The oldest reserved clone, activated and adopted; nullptr when none is left.
+  engine::SceneObject* TakeReserved();
 
   RingQueue<engine::Ref<engine::SceneObject>> pool;
+  RingQueue<engine::Ref<engine::SceneObject>> reserved_;
   std::string name_;
-  size_t made_ = 0;  // clones this pool has made
+  size_t made_ = 0;  // clones this pool has made, reserved ones included
 };
 
 // The typed pool: components T that implement IPool.
@@ -138,6 +150,7 @@ class Pool : public PoolBase {
  public:
   Pool& Init(engine::Transform* root, const std::string& name, int maxCount) {
     pool.Clear();
+    reserved_.Clear();
     made_ = 0;
     MakeParent(root, name);
     this->maxCount = maxCount;
@@ -180,7 +193,10 @@ class Pool : public PoolBase {
       }
       pool.Enqueue(std::move(e));
     }
-    if (static_cast<int>(pool.Count()) < maxCount) return true;
+    if (static_cast<int>(pool.Count()) < maxCount) {
+      com = TakeReserved();
+      return true;
+    }
     LogFull("Pool<" + ShortTypeName<T>() + ">");
     return false;
   }
@@ -197,24 +213,29 @@ class Pool : public PoolBase {
     while (!pool.Empty()) {
       if (T* c = pool.Dequeue().Get()) Extend::Destory(&c->GameObject());
     }
+    while (!reserved_.Empty()) {
+      if (T* c = reserved_.Dequeue().Get()) Extend::Destory(&c->GameObject());
+    }
     Extend::Destory(poolParent.Get());
     maxCount = 0;
     made_ = 0;
   }
 
-  // Clones `source` and parks the clones (each woken, then recycled, as a hand-out and give-back
-  // would) until the pool has made `count` or reached its limit. A clone made here is a free
-  // object like any given back: the hand-outs that follow take them in the order they were made,
-  // as they would have taken clones made on demand.
+  // Clones `source` ahead of play and keeps the clones aside, parked (each woken and recycled
+  // once, as a hand-out and give-back would, so what they resolve lazily is resolved now), until
+  // the pool has made `count` in all or would pass its limit.
   void Reserve(const T* source, size_t count) {
     if (!source) return;
-    while (made_ < count && static_cast<int>(pool.Count()) < maxCount) {
+    while (made_ < count && static_cast<int>(made_) < maxCount) {
       T* clone = Extend::Instantiate(source);
       if (!clone) return;
       Name(*clone);
       ++made_;
       static_cast<IPool*>(clone)->Wake();
-      Destory(clone);
+      static_cast<IPool*>(clone)->Recycle();
+      clone->GetTransform().SetParent(ParentTransform(), true);
+      clone->GameObject().SetActive(false);
+      reserved_.Enqueue(engine::Ref<T>(clone));
     }
   }
   void Reserve(const std::string& path, size_t count) {
@@ -236,8 +257,22 @@ class Pool : public PoolBase {
     return clone;
   }
 
+  // Where an on-demand clone would be made and adopted: the oldest reserved clone instead.
+  T* TakeReserved() {
+    while (!reserved_.Empty()) {
+      T* c = reserved_.Dequeue().Get();
+      if (!c || c->GameObject().IsDestroyPending()) continue;
+      c->GameObject().SetActive(true);
+      pool.Enqueue(engine::Ref<T>(c));
+      static_cast<IPool*>(c)->Wake();
+      return c;
+    }
+    return nullptr;
+  }
+
   RingQueue<engine::Ref<T>> pool;
-  size_t made_ = 0;  // clones this pool has made
+  RingQueue<engine::Ref<T>> reserved_;
+  size_t made_ = 0;  // clones this pool has made, reserved ones included
 };
 
 // Base of plain objects held by reference pools.

@@ -105,6 +105,11 @@ void ColliderBase::ShrinkIntoContact(engine::Ref<engine::SceneObject>& virParent
   });
 }
 
+void ColliderBase::GiveBackEffects() {
+  RecycleFX();
+  ObjectPool::Instance().DropReserved(fxPath);
+}
+
 void ColliderBase::RecycleFX() {
   ObjectPool& pool = ObjectPool::Instance();
   if (CrackControl* crack = crackControl_.Get()) {

@@ -34,12 +34,15 @@ class ColliderBase : public LevelObstacle {
   virtual void Reset();
   // Gives the crack and the fire back to their pools.
   void RecycleFX();
-  void GiveBackEffects() override { RecycleFX(); }
+  // RecycleFX, and the fires reserved but not lit are dropped: a fire's particles draw random
+  // numbers in frame order, so fires are reserved afresh for each run of a level (after the
+  // coins and panels made since), where on-demand ones would be made.
+  void GiveBackEffects() override;
+  // Readies the pooled cracks, fires and notices that touching every one of `obstacles` takes.
+  void ReserveEffects(const std::vector<engine::Ref<LevelObstacle>>& obstacles) override;
 
  protected:
   void OnCreate() override;
-  // Readies the pooled cracks, fires and notices that touching every one of `obstacles` takes.
-  void ReserveEffects(const std::vector<engine::Ref<LevelObstacle>>& obstacles) override;
   void OnContactBegin(engine::Collider& other) override;
   // The obstacle's reaction to a touch.
   virtual void Function() = 0;
