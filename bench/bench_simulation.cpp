@@ -64,11 +64,17 @@ void BM_BotPlaysLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_BotPlaysLevels)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Heap allocations of the frames of play, from the switch to Playing until the level is won, over
-// the first `levels` levels (each level's start, where pools and buffers warm, is not counted).
+// Heap allocations of the frames of play over the first `levels` levels. A level's first frame
+// of play (the switch to Playing, where pools and buffers may still warm) is counted apart; the
+// frames after it, until the level is won or lost, are the steady play that should allocate
+// nothing ("allocs_per_frame").
 void BM_AllocationsWhilePlaying(benchmark::State& state) {
+  if (!bench::AllocationCountingActive()) {
+    state.SkipWithError("the counting allocator is not in use: allocation counts would read 0");
+    return;
+  }
   const int levels = static_cast<int>(state.range(0));
-  std::uint64_t playFrames = 0, allocs = 0;
+  std::uint64_t playFrames = 0, allocs = 0, firstFrames = 0, firstAllocs = 0;
   for (auto _ : state) {
     std::unique_ptr<game::GameSession> session = BotSession(levels);
     if (!session) {
@@ -76,13 +82,20 @@ void BM_AllocationsWhilePlaying(benchmark::State& state) {
       return;
     }
     auto& gm = ORVEX::Manager::GameManager::Instance();
+    std::int64_t framesInPlay = 0;  // of the current run of a level, this frame included
     for (;;) {
       const bool playing = gm.state == GameState::Playing;
+      framesInPlay = playing ? framesInPlay + 1 : 0;
       const std::uint64_t before = bench::AllocationCount();
       if (!session->Step()) break;
+      const std::uint64_t made = bench::AllocationCount() - before;
       // A frame counts when it began and ended in play (the switch frames load and tidy up).
-      if (playing && gm.state == GameState::Playing) {
-        allocs += bench::AllocationCount() - before;
+      if (!playing || gm.state != GameState::Playing) continue;
+      if (framesInPlay == 1) {
+        firstAllocs += made;
+        ++firstFrames;
+      } else {
+        allocs += made;
         ++playFrames;
       }
     }
@@ -91,6 +104,8 @@ void BM_AllocationsWhilePlaying(benchmark::State& state) {
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
   state.counters["allocs_per_frame"] =
       benchmark::Counter(playFrames ? static_cast<double>(allocs) / static_cast<double>(playFrames) : 0.0);
+  state.counters["first_frame_allocs"] =
+      benchmark::Counter(firstFrames ? static_cast<double>(firstAllocs) / static_cast<double>(firstFrames) : 0.0);
 }
 BENCHMARK(BM_AllocationsWhilePlaying)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 

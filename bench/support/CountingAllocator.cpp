@@ -10,6 +10,14 @@ std::atomic<std::uint64_t> g_allocations{0};
 
 namespace bench {
 std::uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+bool AllocationCountingActive() {
+  const std::uint64_t before = AllocationCount();
+  // A direct call of the allocation function: the compiler may not leave it out.
+  void* p = ::operator new(16);
+  const bool counted = AllocationCount() != before;
+  ::operator delete(p);
+  return counted;
+}
 }
 
 void* operator new(std::size_t size) {

@@ -6,6 +6,9 @@
 namespace bench {
 // Number of global allocations since the program started.
 std::uint64_t AllocationCount();
+// Whether the counting allocation functions are the ones in use (false when another definition
+// won at link time, so every count would read 0): one allocation is made to see it counted.
+bool AllocationCountingActive();
 }
 
 // Adds a counter "allocs/iter" with the allocations made between construction and Report().

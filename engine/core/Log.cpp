@@ -97,6 +97,15 @@ void Log::WriteHeld(const std::vector<HeldLine>& lines) {
   for (const HeldLine& line : lines) Write(line.level, line.text);
 }
 
+void Log::Info(std::initializer_list<std::string_view> pieces) {
+  // Taken out while written, so a sink that logs in turn gets a buffer of its own.
+  thread_local std::string kept;
+  std::string line = std::move(kept);
+  line.clear();
+  for (std::string_view piece : pieces) line += piece;
+  Write(LogLevel::Info, line);
+  kept = std::move(line);
+}
 void Log::Write(LogLevel level, std::string_view text) {
   if (t_held) {
     t_held->push_back({level, std::string(text)});

@@ -2,6 +2,7 @@
 // Texts keep their rich-text colour tags; a sink decides how to show them.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ class Log {
   static void Warn(std::string_view text);
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
+  // An info line made of `pieces` one after another, joined in a buffer kept per thread, so a
+  // line composed during play allocates nothing once the buffer has grown.
+  static void Info(std::initializer_list<std::string_view> pieces);
 
   // Sinks are not owned; remove a sink before it dies.
   static void AddSink(LogSink* sink);

@@ -64,6 +64,11 @@ class Transform {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   Transform* Root();
   int ChildCount() const { return static_cast<int>(children_.size()); }
+  // Room for `count` children, so parenting that many here allocates nothing (for objects that
+  // gather children during play, readied before it).
+  void ReserveChildren(int count) {
+    if (count > 0) children_.reserve(static_cast<size_t>(count));
+  }
   Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
   const std::vector<Transform*>& Children() const { return children_; }
   int SiblingIndex() const;

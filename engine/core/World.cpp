@@ -271,11 +271,16 @@ void World::DestroyNow(SceneObject* obj) {
 
 void World::FlushDestroyed() {
   // Due objects go; an object whose parent is also due goes with the parent.
-  std::vector<SceneObject*> due;
+  // The list's storage is kept between frames (taken out while in use, so a destroy hook that
+  // flushes again gets a list of its own).
+  std::vector<SceneObject*> due = std::move(dueScratch_);
+  due.clear();
   for (SceneObject* o : destroyQueue_)
     if (o->destroyAt_ <= Time::GameTime() + 1e-6f) due.push_back(o);
   for (SceneObject* o : due)
     if (!o->destroyPending_) DestroyNow(o);
+  due.clear();
+  dueScratch_ = std::move(due);
   if (!componentsDirty_) return;
   componentsDirty_ = false;
   size_t kept = 0;

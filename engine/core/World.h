@@ -131,6 +131,10 @@ class World {
   // Errors raised by a hook end that hook's call chain; they are logged and counted.
   int HookFailures() const { return hookFailures_; }
 
+  // Room for `count` more component routines than run now, so starting that many allocates
+  // nothing (for routines started during play, readied before it).
+  void ReserveRoutines(size_t count) { routines_.reserve(routines_.size() + count); }
+
   // Internal (called by SceneObject, Component, Transform).
   void OnReparented(SceneObject& obj, bool wasRoot, bool wasActive);
   void OnActiveChanged(SceneObject& obj, bool wasActive);
@@ -186,6 +190,7 @@ class World {
   FrameList steps_;
   float tickDt_ = 0.0f;  // the dt given to the running Tick
   std::vector<SceneObject*> destroyQueue_;
+  std::vector<SceneObject*> dueScratch_;  // FlushDestroyed's list of due objects, kept for reuse
   std::uint64_t nextCreationOrder_ = 1;
   std::uint64_t nextRoutineId_ = 1;
   std::int64_t frame_ = 0;

@@ -85,7 +85,7 @@ void Haptics::Trigger(HapticPattern p) {
   if (device_) {
     device_(HapticPatternMilliseconds(p));
   } else {
-    Log::Info(std::string("haptics: ") + HapticPatternName(p));
+    Log::Info({"haptics: ", HapticPatternName(p)});
   }
 }
 

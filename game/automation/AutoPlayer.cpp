@@ -116,6 +116,12 @@ void AutoPlayer::BeforeFrame(engine::World& world) {
   switch (state) {
     case GameState::Ready:
       if (holding_) Release();
+      // Before the run: room for plans over every obstacle of the level.
+      if (Scene* scene = SceneManager::Instance().Scene()) {
+        const size_t n = scene->Colliders().size();
+        input_.obstacles.reserve(n);
+        planner_.Reserve(n, plan_);
+      }
       // The flight to the play view takes 1.5 s; a start tap that changed nothing is repeated.
       if ((!tapped_ && framesInState_ >= options_.startDelay) || (tapped_ && framesSinceTap_ >= options_.retapAfter))
         Tap(ScreenPoint(options_.pressAt));

@@ -50,6 +50,21 @@ float SegmentDistance(float s0, float z0, float s1, float z1, float ps, float pz
 
 }  // namespace
 
+void LavaPlanner::Reserve(size_t obstacles, Plan& out) {
+  const PlanParams& P = params_;
+  const int maxSteps = std::max(1, ToIndex(std::ceil(P.horizon / P.step)));
+  const int nz = 2 * static_cast<int>(std::lround(P.zLimit / P.lane)) + 1;
+  if (static_cast<int>(byStep_.size()) < maxSteps) byStep_.resize(static_cast<size_t>(maxSteps));
+  for (auto& list : byStep_) list.reserve(obstacles);
+  for (auto* v : {&score_, &power_, &nextScore_, &nextPower_}) v->reserve(static_cast<size_t>(nz));
+  safe_.reserve(static_cast<size_t>(nz));
+  nextSafe_.reserve(static_cast<size_t>(nz));
+  back_.reserve(static_cast<size_t>(maxSteps * nz));
+  stepObstacles_.reserve(obstacles);
+  reachable_.reserve(obstacles);
+  out.points.reserve(static_cast<size_t>(maxSteps) + 2);
+}
+
 bool LavaPlanner::Find(const PlanInput& in, Plan& out) {
   const PlanParams& P = params_;
   out.points.clear();

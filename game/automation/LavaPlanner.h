@@ -61,6 +61,9 @@ class LavaPlanner {
 
   // Plans from the head forward; false when there is nothing ahead to plan over.
   bool Find(const PlanInput& in, Plan& out);
+  // Makes the scratch buffers and `out` as large as a plan over at most `obstacles` obstacles
+  // can want, so such plans allocate nothing (the bot calls it before each run).
+  void Reserve(size_t obstacles, Plan& out);
 
   // The lateral position of `plan` at forward distance `s` (held at the ends).
   static float LateralAt(const Plan& plan, float s);

@@ -109,7 +109,11 @@ class ObjectPool : public Singleton<ObjectPool> {
   void Reserve(const std::string& path, size_t count, void (*ready)(engine::SceneObject&) = nullptr) {
     ObjectPoolOf(KeyOfPath(path)).Reserve(path, count, ready);
   }
-  void DropReserved(const std::string& path) { ObjectPoolOf(KeyOfPath(path)).DropReserved(); }
+  // The pool of `path` destroys the clones it reserved and has not handed out (no pool is made).
+  void DropReserved(const std::string& path) {
+    auto it = GameObjectMap.find(KeyOfPath(path));
+    if (it != GameObjectMap.end()) it->second->DropReserved();
+  }
   template <PooledComponent T>
   void Reserve(const std::string& path, size_t count) {
     TypedPool<T>(KeyOfPath(path)).Reserve(path, count);

@@ -73,6 +73,8 @@ void Pool<engine::SceneObject>::Reserve(const std::string& path, size_t count,
     clone->SetActive(false);
     reserved_.Enqueue(engine::Ref<engine::SceneObject>(clone));
   }
+  // Each clone is queued when taken and again when given back.
+  pool.Reserve(2 * made_);
 }
 
 void Pool<engine::SceneObject>::DropReserved() {

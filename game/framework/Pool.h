@@ -13,6 +13,7 @@
 // object takes the oldest of them where it would have cloned, so objects enter the queue, and
 // are handed out, in the order on-demand clones would have been; only the cloning moved earlier.
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -56,14 +57,18 @@ class RingQueue {
     return e;
   }
   const E& At(size_t i) const { return items_[(head_ + i) % items_.size()]; }
+  // Room for `n` entries without growing.
+  void Reserve(size_t n) {
+    if (n > items_.size()) Grow(n);
+  }
   void Clear() {
     items_.clear();
     head_ = count_ = 0;
   }
 
  private:
-  void Grow() {
-    std::vector<E> next(items_.empty() ? 8 : items_.size() * 2);
+  void Grow(size_t atLeast = 0) {
+    std::vector<E> next(std::max(atLeast, items_.empty() ? size_t{8} : items_.size() * 2));
     for (size_t i = 0; i < count_; ++i) next[i] = std::move(items_[(head_ + i) % items_.size()]);
     items_ = std::move(next);
     head_ = 0;
@@ -237,6 +242,8 @@ class Pool : public PoolBase {
       clone->GameObject().SetActive(false);
       reserved_.Enqueue(engine::Ref<T>(clone));
     }
+    // Each clone is queued when taken and again when given back.
+    pool.Reserve(2 * made_);
   }
   void Reserve(const std::string& path, size_t count) {
     if (made_ < count) Reserve(Extend::Load<T>(path), count);

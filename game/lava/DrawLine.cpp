@@ -21,10 +21,16 @@ HeadNode& DrawLine::headPoint() const {
 void DrawLine::Initialize() {
   const glm::vec3 p = headPoint().GetTransform().LocalPosition();
   lineList.Clear();
+  // Room for a long run's trail before it starts, so the trail grows in play without allocating
+  // (the buffers keep their capacity from run to run; a longer trail still grows them).
+  lineList.Reserve(kReservedPoints);
+  powerPoints.reserve(kReservedPoints);
   lineList.Add(p);
   lineList.Add(p);
   for (engine::LineRenderer* r : {lineRenderer.Get(), powerLine.Get()}) {
-    Need(r, "DrawLine's line renderers").SetPositionCount(2);
+    // Growing the point list and shrinking it again leaves its capacity behind.
+    Need(r, "DrawLine's line renderers").SetPositionCount(kReservedPoints);
+    r->SetPositionCount(2);
     r->SetPosition(0, p);
     r->SetPosition(1, p);
   }
@@ -48,7 +54,7 @@ void DrawLine::GameUpdate() {
     lineList.UpdateLastValue(p);
 
   engine::LineRenderer& trail = Need(lineRenderer, "DrawLine's line renderer");
-  trail.SetPositions(lineList.ToArray(trailPoints), lineList.Length());
+  trail.SetPositions(lineList.Positions().data(), lineList.Length());
 
   engine::LineRenderer& power = Need(powerLine, "DrawLine.powerLine");
   const float curPower = Need(Lava::Active->behaviour(), "Lava.behaviour").curPower;

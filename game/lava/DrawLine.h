@@ -35,9 +35,11 @@ class DrawLine : public engine::Component, public IUpdate {
  private:
   HeadNode& headPoint() const;
 
+  // Trail points the buffers have room for from the start of a run.
+  static constexpr int kReservedPoints = 4096;
+
   engine::Ref<engine::LineRenderer> lineRenderer;
   LineList lineList;
   // Reused every update so a steady frame allocates nothing.
-  std::vector<glm::vec3> trailPoints;
   std::vector<glm::vec3> powerPoints;
 };

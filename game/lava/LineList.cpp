@@ -20,6 +20,12 @@ void LineList::Clear() {
   distances.clear();
 }
 
+void LineList::Reserve(int points) {
+  if (points <= 0) return;
+  positions.reserve(static_cast<size_t>(points));
+  distances.reserve(static_cast<size_t>(points));
+}
+
 const glm::vec3& LineList::LastValue() const {
   if (positions.empty()) throw std::out_of_range("LineList.LastValue of an empty trail");
   return positions.back();

@@ -15,6 +15,8 @@ class LineList {
   // Moves the last point and refreshes the length of the last segment. Needs one point.
   void UpdateLastValue(const glm::vec3& value);
   void Clear();
+  // Makes room for `points` points, so adding up to that many allocates nothing.
+  void Reserve(int points);
 
   int Length() const { return static_cast<int>(positions.size()); }
   // The newest point. Needs one point.

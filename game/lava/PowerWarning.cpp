@@ -1,10 +1,13 @@
 // Low-power warning: the dimmed, pulsing look of the head and lines, the sound and the tick.
 #include "game/lava/PowerWarning.h"
 
+#include "engine/core/Log.h"
+
 #include <cmath>
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
@@ -86,7 +89,7 @@ void PowerWarning::OnFrame() {
 void PowerWarning::Warn() {
   engine::AudioService::Instance().Play(engine::Sound::Warning);
   engine::Haptics::Instance().Trigger(engine::HapticPattern::LightImpact);
-  Extend::Log("Low power: " + Extend::ToText(behaviour_.Get() ? behaviour_->curPower : 0.0f) + " left");
+  engine::Log::Info({"Low power: ", Extend::ToText(behaviour_.Get() ? behaviour_->curPower : 0.0f), " left"});
 }
 
 void PowerWarning::Apply(float brightness) {

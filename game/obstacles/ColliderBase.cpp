@@ -1,6 +1,7 @@
 // The touch sequence shared by every obstacle, and its crack and fire.
 #include "game/obstacles/ColliderBase.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/physics/Physics.h"
 #include "engine/core/TypeRegistry.h"
@@ -36,17 +37,19 @@ void ColliderBase::ReserveEffects(const std::vector<engine::Ref<LevelObstacle>>&
     ++notices;
     if (c->MakesCrackAndFire()) ++touches;
   }
-  CrackControl::ReserveForTouches(touches);
-  // A fire's particle buffer is made now too (Emit(0) makes room and emits nothing).
-  ObjectPool::Instance().Reserve(fxPath, touches, [](engine::SceneObject& fire) {
-    if (auto* particles = fire.GetComponent<engine::ParticleSystem>()) particles->Emit(0);
-  });
-  power_notice::Reserve(notices);
+  if (touches > 0) {
+    CrackControl::ReserveForTouches(touches);
+    // A fire's particle buffer is made now too (Emit(0) makes room and emits nothing).
+    ObjectPool::Instance().Reserve(fxPath, touches, [](engine::SceneObject& fire) {
+      if (auto* particles = fire.GetComponent<engine::ParticleSystem>()) particles->Emit(0);
+    });
+  }
+  if (notices > 0) power_notice::Reserve(notices);
 }
 
 void ColliderBase::OnContactBegin(engine::Collider& other) {
   if (other.GameObject().Layer() != Layer::Lava) return;
-  Extend::Log(GameObject().Name() + "碰撞到岩浆");
+  engine::Log::Info({GameObject().Name(), "碰撞到岩浆"});
   engine::Haptics::Instance().Trigger(engine::HapticPattern::LightImpact);
   // The point of the lava's collider nearest its own origin: the origin itself when inside.
   colliderPos_ = engine::Physics::ClosestPoint(other, other.GetTransform().Position());

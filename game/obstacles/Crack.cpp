@@ -17,6 +17,11 @@ void Crack::SetBlendShape(int index, float value) {
   ShowIfOpen();
 }
 
+void Crack::Wake() {
+  if (engine::SkinnedMeshRenderer* mask = _crackMask.Get()) mask->GetMesh();
+  ShowIfOpen();
+}
+
 void Crack::ShowIfOpen() {
   engine::SkinnedMeshRenderer* surface = _crack.Get();
   engine::SkinnedMeshRenderer* mask = _crackMask.Get();

@@ -31,7 +31,9 @@ class Crack : public engine::Component, public IPool {
   // A segment whose shapes are all shut shows nothing, so its renderers stay off until one
   // opens: a shut fissure still costs its triangles, and laid-out chains wait shut ahead of time.
   void OnStart() override { ShowIfOpen(); }
-  void Wake() override { ShowIfOpen(); }
+  // Also resolves the mask's mesh, which ShowIfOpen does not read, so a reserved segment's first
+  // opening in play looks nothing up.
+  void Wake() override;
   void Recycle() override {}
 
  private:

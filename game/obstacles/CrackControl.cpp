@@ -94,27 +94,36 @@ void CrackControl::InstantiateSideCrack(int i, int j) {
   crackControls.emplace_back(side);
 }
 
-void CrackControl::ReserveForTouches(size_t touches) {
-  CrackControl* main = Extend::Load<CrackControl>(crackPath);
-  const Crack* segment = main ? main->crackPrefab.Get() : nullptr;
-  if (!segment || segment->length < 1 || touches == 0) return;
+CrackControl::Most CrackControl::MostOf(const CrackControl& control) {
+  Most m;
+  const Crack* segment = control.crackPrefab.Get();
+  if (!segment || segment->length < 1) return m;
   // Segments a chain of `range` lays (one every `length` units) and the shapes it opens one by
-  // one (all but the chain's very last).
+  // one (all but the chain's very last), each of which may branch a side crack.
   const auto segmentsOf = [&](int range) -> size_t {
     return range > 0 ? static_cast<size_t>((range + segment->length - 1) / segment->length) : 0;
   };
-  const size_t mainSegments = segmentsOf(RoundHalfEven(main->range));
+  m.segments = segmentsOf(RoundHalfEven(control.range));
   const size_t shapes = static_cast<size_t>(std::max(segment->blendShapeCount - 1, 0));
-  const size_t sides = mainSegments * shapes > 0 ? mainSegments * shapes - 1 : 0;
-  const size_t sideSegments = segmentsOf(kSideRangeTo - 1);
+  m.sides = m.segments * shapes > 0 ? m.segments * shapes - 1 : 0;
+  m.sideSegments = segmentsOf(kSideRangeTo - 1);
+  return m;
+}
 
+void CrackControl::ReserveForTouches(size_t touches) {
+  CrackControl* main = Extend::Load<CrackControl>(crackPath);
+  const Crack* segment = main ? main->crackPrefab.Get() : nullptr;
+  if (!segment || touches == 0) return;
+  const Most m = MostOf(*main);
+  const size_t controls = touches * (1 + m.sides);
   ObjectPool& pools = ObjectPool::Instance();
-  pools.Reserve<CrackControl>(crackPath, touches * (1 + sides));
-  pools.Reserve<Crack>(segment, touches * (mainSegments + sides * sideSegments));
+  pools.Reserve<CrackControl>(crackPath, controls);
+  pools.Reserve<Crack>(segment, touches * (m.segments + m.sides * m.sideSegments));
+  if (engine::World* world = engine::World::Current()) world->ReserveRoutines(controls);
   // Routines made and dropped unstarted: their bodies never run, their frames stay kept.
   std::vector<engine::Routine> frames;
-  frames.reserve(touches * (1 + sides));
-  for (size_t i = 0; i < touches * (1 + sides); ++i) frames.push_back(main->CrackOpen(i % (1 + sides) != 0));
+  frames.reserve(controls);
+  for (size_t i = 0; i < controls; ++i) frames.push_back(main->CrackOpen(i % (1 + m.sides) != 0));
 }
 
 engine::Routine CrackControl::CrackClose() {
@@ -140,6 +149,12 @@ engine::Routine CrackControl::CrackClose() {
 void CrackControl::Wake() {
   if (_openValue == 0.0f) _openValue = openValue;
   if (_range == 0.0f) _range = range;
+  // Room for the most a crack of this length lays and branches (kept once made).
+  const Most m = MostOf(*this);
+  cracks.reserve(std::max(m.segments, m.sideSegments));
+  crackControls.reserve(m.sides);
+  // Segments and side cracks are parented here.
+  GetTransform().ReserveChildren(static_cast<int>(std::max(m.segments, m.sideSegments) + m.sides));
 }
 
 void CrackControl::Recycle() {

@@ -49,4 +49,11 @@ class CrackControl : public engine::Component, public IPool {
 
   void Wake() override;
   void Recycle() override;
+
+ private:
+  // The most one crack can take: segments it lays, side cracks it branches, segments of each.
+  struct Most {
+    size_t segments = 0, sides = 0, sideSegments = 0;
+  };
+  static Most MostOf(const CrackControl& control);
 };

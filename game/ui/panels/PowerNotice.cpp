@@ -11,6 +11,11 @@
 
 namespace power_notice {
 namespace {
+// The pool takes its path as a string: made once, not for every notice.
+const std::string& PrefabPath() {
+  static const std::string path = kPrefab;
+  return path;
+}
 const glm::vec4 kGain{1.0f, 0.886f, 0.478f, 1.0f};  // the power line's yellow
 const glm::vec4 kLoss{1.0f, 0.36f, 0.30f, 1.0f};
 }  // namespace
@@ -29,10 +34,10 @@ void Show(float change, const glm::vec3& at) {
   if (change == 0.0f) return;
   engine::Transform* camera = CameraExtend::MainCamera();
   const glm::quat facing = camera ? camera->Rotation() : glm::quat(1, 0, 0, 0);
-  TipUI* tip = ORVEX::Manager::ObjectPool::Instance().Instantiate<TipUI>(kPrefab, at + kOffset, facing);
+  TipUI* tip = ORVEX::Manager::ObjectPool::Instance().Instantiate<TipUI>(PrefabPath(), at + kOffset, facing);
   if (tip) tip->Play(Format(change), change > 0.0f ? kGain : kLoss);
 }
 
-void Reserve(size_t count) { ORVEX::Manager::ObjectPool::Instance().Reserve<TipUI>(kPrefab, count); }
+void Reserve(size_t count) { ORVEX::Manager::ObjectPool::Instance().Reserve<TipUI>(PrefabPath(), count); }
 
 }  // namespace power_notice

@@ -153,6 +153,30 @@ TEST(Log, SinksKeepOrTranslateColourTags) {
   Log::SetFrame(0);
 }
 
+// Echoes the first line it sees as a line of its own, composed of pieces as well.
+struct EchoSink : LogSink {
+  void Write(LogLevel, std::string_view text, std::int64_t) override {
+    if (echoed) return;
+    echoed = true;
+    Log::Info({"echo: ", text});
+  }
+  bool echoed = false;
+};
+
+TEST(Log, LineOfPiecesIsWrittenWholeEvenWhenASinkLogsWhileWriting) {
+  // The echo hears each line first, so the capture gets the echo before the line it echoes.
+  EchoSink echo;
+  Log::AddSink(&echo);
+  CaptureSink capture;
+  Log::Info({"Stone", "07", " touched"});
+  Log::Info({"second ", "line"});
+  Log::RemoveSink(&echo);
+  std::vector<std::string> lines;
+  for (const auto& e : capture.Entries()) lines.push_back(e.text);
+  // The echo is composed while the first line is still being handed out: both stay whole.
+  EXPECT_EQ(lines, (std::vector<std::string>{"echo: Stone07 touched", "Stone07 touched", "second line"}));
+}
+
 TEST(Input, PressAndReleaseInOneFrameAreBothSeen) {
   Input::Reset();
   Input::Push({InputEvent::Type::PointerDown, {10, 20}, keys::Unknown});

@@ -197,6 +197,86 @@ TEST_F(PoolTest, TypedPoolWakesAfterActivationAndRecyclesBeforeParking) {
   EXPECT_EQ(Pools().GetPoolType<Spark>().size(), 1u);
 }
 
+// Reserved clones are made ahead and stand in for on-demand clones: a hand-out takes a free
+// object first, a reserved one only where it would have cloned, the oldest first, and nothing
+// is made in play any more.
+TEST_F(PoolTest, ReservedClonesAreHandedOutWhereClonesWouldBeMadeOldestFirst) {
+  Prefab("Prefab/Ember", "Ember");
+  Pools().Reserve("Prefab/Ember", 3);
+  engine::Transform& parked = PoolParent("Ember")->GetTransform();
+  ASSERT_EQ(parked.ChildCount(), 3);
+  std::vector<engine::SceneObject*> made;
+  for (int i = 0; i < 3; ++i) {
+    made.push_back(&parked.GetChild(i)->Object());
+    EXPECT_FALSE(made.back()->ActiveSelf());
+    EXPECT_EQ(made.back()->Name(), "Ember");
+  }
+  EXPECT_EQ(Pools().GameObjectMap.at("Ember")->Count(), 0u);  // aside, not in the queue
+  const size_t objects = world.ObjectCount();
+
+  engine::SceneObject* a = Pools().Instantiate("Prefab/Ember");
+  EXPECT_EQ(a, made[0]);
+  EXPECT_TRUE(a->ActiveSelf());
+  Pools().Destory(a);
+  EXPECT_EQ(Pools().Instantiate("Prefab/Ember"), a);  // the free one before a reserved one
+  EXPECT_EQ(Pools().Instantiate("Prefab/Ember"), made[1]);
+  EXPECT_EQ(Pools().Instantiate("Prefab/Ember"), made[2]);
+  EXPECT_EQ(world.ObjectCount(), objects);
+  // Past the reserve the pool clones on demand again; a later reserve counts every clone made.
+  engine::SceneObject* d = Pools().Instantiate("Prefab/Ember");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(world.ObjectCount(), objects + 1);
+  Pools().Reserve("Prefab/Ember", 4);
+  EXPECT_EQ(world.ObjectCount(), objects + 1);
+}
+
+TEST_F(PoolTest, ReserveStopsAtThePoolsLimit) {
+  engine::CaptureSink sink;
+  Pool<> pool;
+  pool.Init(&Pools().Root()->GetTransform(), "Small", 2);
+  Prefab("Prefab/Pebble", "Pebble");
+  const size_t objects = world.ObjectCount();
+  pool.Reserve("Prefab/Pebble", 5);
+  EXPECT_EQ(world.ObjectCount(), objects + 2);
+  EXPECT_NE(pool.Instantiate("Prefab/Pebble"), nullptr);
+  EXPECT_NE(pool.Instantiate("Prefab/Pebble"), nullptr);
+  EXPECT_EQ(pool.Instantiate("Prefab/Pebble"), nullptr);
+  EXPECT_EQ(sink.Count("<color=#FF0000>Pool超过最大个数</color>"), 1);
+  EXPECT_EQ(world.ObjectCount(), objects + 2);
+}
+
+TEST_F(PoolTest, DroppedReserveIsDestroyedAndMadeAgainLater) {
+  Prefab("Prefab/Ember", "Ember");
+  Pools().Reserve("Prefab/Ember", 2);
+  engine::Transform& parked = PoolParent("Ember")->GetTransform();
+  engine::Ref<engine::SceneObject> first = &parked.GetChild(0)->Object();
+  engine::Ref<engine::SceneObject> second = &parked.GetChild(1)->Object();
+  EXPECT_EQ(Pools().Instantiate("Prefab/Ember"), first.Get());
+  Pools().DropReserved("Prefab/Ember");
+  world.Tick(0);
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
+  // The dropped one no longer counts: reserving two again makes one new clone, which is handed out.
+  const size_t objects = world.ObjectCount();
+  Pools().Reserve("Prefab/Ember", 2);
+  EXPECT_EQ(world.ObjectCount(), objects + 1);
+  engine::SceneObject* next = Pools().Instantiate("Prefab/Ember");
+  EXPECT_NE(next, first.Get());
+  EXPECT_EQ(world.ObjectCount(), objects + 1);
+}
+
+TEST_F(PoolTest, ReservedComponentIsWokenAndRecycledOnceThenWokenAtItsHandOut) {
+  Prefab("Prefab/Spark", "Spark", true);
+  Pools().Reserve<Spark>("Prefab/Spark", 1);
+  EXPECT_EQ(pooltest::g_events, (std::vector<std::string>{"wake active=1", "recycle active=1 parked=0"}));
+  Spark* s = Pools().Instantiate<Spark>("Prefab/Spark");
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->GameObject().ActiveSelf());
+  EXPECT_EQ(s->wakes, 2);
+  EXPECT_EQ(s->recycles, 1);
+  EXPECT_EQ(pooltest::g_events.back(), "wake active=1");
+}
+
 TEST_F(PoolTest, ObjectAndTypedPoolsOfOneNameAreSeparate) {
   Prefab("Prefab/Spark", "Spark", true);
   engine::SceneObject* plain = Pools().Instantiate("Prefab/Spark");

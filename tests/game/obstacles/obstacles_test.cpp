@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/render/components/MeshRenderer.h"
 #include "game/obstacles/Crack.h"
@@ -120,6 +121,30 @@ TEST(StoneObject, ATouchGivesPowerOnceOpensACrackBelowTheContactAndLightsAFire) 
   // Crack and fire stay in the level until the scene takes them back.
   EXPECT_TRUE(crack->GameObject().ActiveSelf());
   EXPECT_TRUE(fire->ActiveSelf());
+  g.ExpectNoFailures();
+}
+
+// The level's start readies what touching each of its obstacles takes (crack segments, side
+// cracks, fire, notice), so touches in play make no objects: at most the shrink's pivot, gone
+// again when the shrink ends.
+TEST(StoneObject, TouchesInPlayTakeTheirEffectsFromWhatTheLevelsStartMade) {
+  GameWorld g(Level({Stone("StoneA", {-3, 0, 0}, 5), Stone("StoneB", {-6, 0, 2}, 5)}));
+  g.lava->Initialize();
+  g.Tick();
+  const size_t objects = g.world.ObjectCount();
+  engine::Random::Seed(5);
+  for (const char* name : {"StoneA", "StoneB"}) {
+    Touch(g, *g.Find(name));
+    g.Tick(200);  // the crack lays, opens every shape and branches its side cracks
+  }
+  auto* a = g.Find("StoneA")->GetComponent<StoneObject>();
+  auto* b = g.Find("StoneB")->GetComponent<StoneObject>();
+  ASSERT_NE(a->crackControl(), nullptr);
+  ASSERT_NE(b->crackControl(), nullptr);
+  EXPECT_EQ(a->crackControl()->cracks.size(), 3u);
+  EXPECT_GT(a->crackControl()->crackControls.size() + b->crackControl()->crackControls.size(), 0u);
+  EXPECT_NE(a->planeFX(), nullptr);
+  EXPECT_EQ(g.world.ObjectCount(), objects);
   g.ExpectNoFailures();
 }
 
