@@ -1,6 +1,7 @@
-// The kept frames of routines: one free list per 64-byte size class and thread.
+// The kept frames of routines: one free list per 16-byte size class and thread.
 #include "engine/core/Routine.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <vector>
@@ -8,8 +9,8 @@
 namespace engine::routine_frames {
 namespace {
 
-constexpr std::size_t kStep = 64;
-constexpr std::size_t kClasses = 64;  // up to 4 KiB
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kClasses = 256;  // up to 4 KiB
 
 // Address sanitizer builds hand every frame straight to the heap, so a frame used after its
 // routine ended is still caught there.
@@ -29,16 +30,36 @@ struct FreeFrame {
   FreeFrame* next;
 };
 
+// First in, first out: frames come back in the order they were given back, so routines started
+// one after another get frames in the order of the earlier ones (a walk over them stays in step
+// with memory) instead of the reverse.
+struct FreeList {
+  FreeFrame* head = nullptr;
+  FreeFrame* tail = nullptr;
+  std::size_t count = 0;  // frames kept now
+  std::size_t quota = 0;  // frames it may keep (Keep); the rest go back to the heap
+  void Push(void* frame) {
+    auto* f = new (frame) FreeFrame{nullptr};
+    if (tail) tail->next = f;
+    else head = f;
+    tail = f;
+    ++count;
+  }
+  void* Pop() {
+    FreeFrame* f = head;
+    if (!f) return nullptr;
+    head = f->next;
+    if (!head) tail = nullptr;
+    --count;
+    return f;
+  }
+};
+
 struct Lists {
-  std::array<FreeFrame*, kClasses> heads{};
+  std::array<FreeList, kClasses> lists{};
   ~Lists() {
-    for (FreeFrame*& head : heads) {
-      while (head) {
-        FreeFrame* f = head;
-        head = f->next;
-        ::operator delete(f);
-      }
-    }
+    for (FreeList& list : lists)
+      while (void* f = list.Pop()) ::operator delete(f);
   }
 };
 
@@ -47,19 +68,18 @@ Lists& ThreadLists() {
   return lists;
 }
 
+thread_local std::size_t t_lastSize = 0;
+
 // 0 for a size the lists do not keep.
 std::size_t ClassOf(std::size_t size) { return kKeepFrames && size <= kStep * kClasses ? (size + kStep - 1) / kStep : 0; }
 
 }  // namespace
 
 void* Allocate(std::size_t size) {
+  t_lastSize = size;
   const std::size_t c = ClassOf(size);
   if (c == 0) return ::operator new(size);
-  FreeFrame*& head = ThreadLists().heads[c - 1];
-  if (FreeFrame* f = head) {
-    head = f->next;
-    return f;
-  }
+  if (void* f = ThreadLists().lists[c - 1].Pop()) return f;
   return ::operator new(c * kStep);
 }
 
@@ -69,8 +89,18 @@ void Free(void* frame, std::size_t size) noexcept {
     ::operator delete(frame);
     return;
   }
-  FreeFrame*& head = ThreadLists().heads[c - 1];
-  head = new (frame) FreeFrame{head};
+  FreeList& list = ThreadLists().lists[c - 1];
+  if (list.count < list.quota) list.Push(frame);
+  else ::operator delete(frame);
+}
+
+std::size_t LastSize() { return t_lastSize; }
+
+void Keep(std::size_t frameSize, std::size_t count) {
+  const std::size_t c = ClassOf(frameSize);
+  if (c == 0) return;
+  FreeList& list = ThreadLists().lists[c - 1];
+  list.quota = std::max(list.quota, count);
 }
 
 }  // namespace engine::routine_frames

@@ -10,13 +10,18 @@
 
 namespace engine {
 
-// Frames of routines: a frame that ends is kept for the next routine of its size class (64-byte
-// steps up to 4 KiB; larger ones go to the heap as usual), so routines started during play
-// allocate nothing once as many of that size have been alive at once (making routines that are
-// never stepped and dropping them warms the lists). Per thread.
+// Frames of routines: a size class (16-byte steps up to 4 KiB; larger frames go to the heap as
+// usual) can be asked to keep frames that end, up to a count, for the next routines of that size,
+// so routines started during play allocate nothing (Routine::KeepFrames, then making routines
+// that are never stepped and dropping them fills the list). Classes not asked keep nothing.
+// Per thread; frames come back first in, first out.
 namespace routine_frames {
 void* Allocate(std::size_t size);
 void Free(void* frame, std::size_t size) noexcept;
+// The size of the frame allocated last on this thread (a new routine's own).
+std::size_t LastSize();
+// Lets the size class of `frameSize` keep up to `count` frames.
+void Keep(std::size_t frameSize, std::size_t count);
 }  // namespace routine_frames
 
 // A wait that a scheduler ticks once per frame while a routine offers it; true means it is over.
@@ -61,6 +66,7 @@ class Routine {
 
     static void* operator new(std::size_t size) { return routine_frames::Allocate(size); }
     static void operator delete(void* frame, std::size_t size) noexcept { routine_frames::Free(frame, size); }
+    std::size_t frameSize = routine_frames::LastSize();  // read as the promise is made, after its frame
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     co::suspend_always initial_suspend() noexcept { return {}; }
@@ -128,6 +134,11 @@ class Routine {
   const YieldValue& Current() const {
     static const YieldValue kNothing{};
     return handle_ && !handle_.done() ? handle_.promise().current : kNothing;
+  }
+
+  // Lets frames of this routine's size be kept, up to `count`, once routines of that size end.
+  void KeepFrames(std::size_t count) const {
+    if (handle_) routine_frames::Keep(handle_.promise().frameSize, count);
   }
 
   void Reset() {

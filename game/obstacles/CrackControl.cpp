@@ -120,10 +120,11 @@ void CrackControl::ReserveForTouches(size_t touches) {
   pools.Reserve<CrackControl>(crackPath, controls);
   pools.Reserve<Crack>(segment, touches * (m.segments + m.sides * m.sideSegments));
   if (engine::World* world = engine::World::Current()) world->ReserveRoutines(controls);
-  // Routines made and dropped unstarted: their bodies never run, their frames stay kept.
+  // Routines made and dropped unstarted (their bodies never run): their frames stay kept.
   std::vector<engine::Routine> frames;
   frames.reserve(controls);
   for (size_t i = 0; i < controls; ++i) frames.push_back(main->CrackOpen(i % (1 + m.sides) != 0));
+  frames.front().KeepFrames(controls);
 }
 
 engine::Routine CrackControl::CrackClose() {
