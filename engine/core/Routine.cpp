@@ -57,16 +57,24 @@ struct FreeList {
 
 struct Lists {
   std::array<FreeList, kClasses> lists{};
-  ~Lists() {
-    for (FreeList& list : lists)
-      while (void* f = list.Pop()) ::operator delete(f);
-  }
 };
 
-Lists& ThreadLists() {
-  thread_local Lists lists;
-  return lists;
-}
+// The lists themselves are trivially destructible, so a routine that ends late in the thread's
+// life (held by a static object) still finds them; the kept frames are given back to the heap
+// when the thread ends, and from then on nothing is kept.
+thread_local Lists t_lists;
+
+struct GiveBackAtThreadEnd {
+  ~GiveBackAtThreadEnd() {
+    for (FreeList& list : t_lists.lists) {
+      list.quota = 0;
+      while (void* f = list.Pop()) ::operator delete(f);
+    }
+  }
+};
+thread_local GiveBackAtThreadEnd t_giveBack;
+
+Lists& ThreadLists() { return t_lists; }
 
 thread_local std::size_t t_lastSize = 0;
 
@@ -99,6 +107,7 @@ std::size_t LastSize() { return t_lastSize; }
 void Keep(std::size_t frameSize, std::size_t count) {
   const std::size_t c = ClassOf(frameSize);
   if (c == 0) return;
+  (void)&t_giveBack;  // made on this thread, so it runs when the thread ends
   FreeList& list = ThreadLists().lists[c - 1];
   list.quota = std::max(list.quota, count);
 }
