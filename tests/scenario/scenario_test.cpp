@@ -358,6 +358,7 @@ TEST(Scenario, WinningExplodesTheIslandPaysTheRewardAndQuittingKeepsTheProgress)
     // The explosion's end shows the reward.
     ASSERT_GT(r.Until([&] { return r.Visible("Complete/CompleteBtn"); }, 5 * kFps), 0);
     EXPECT_EQ(MoneyManager::Instance().Money(), 0);
+    EXPECT_EQ(SavedInt(data, "PendingWinLevel"), 10);
     r.Frames(45);
     r.Play("+0 tap Complete/CompleteBtn");
     ASSERT_GT(r.Until([&] { return LevelManager::Instance().Level() == 11; }, 6 * kFps), 0);
@@ -366,6 +367,7 @@ TEST(Scenario, WinningExplodesTheIslandPaysTheRewardAndQuittingKeepsTheProgress)
     // from here on keeps the win.
     EXPECT_EQ(SavedInt(data, "Level"), 11);
     EXPECT_EQ(SavedInt(data, "Money"), 550);
+    EXPECT_EQ(SavedInt(data, "PendingWinLevel"), -1);
     r.Frames(2);
     EXPECT_EQ(r.State(), GameState::Ready);
     EXPECT_EQ(LevelName(), "Level12");
@@ -391,6 +393,80 @@ TEST(Scenario, WinningExplodesTheIslandPaysTheRewardAndQuittingKeepsTheProgress)
     again.ExpectNoErrors();
   }
   std::filesystem::remove_all(data);
+}
+
+TEST(Scenario, AWinKilledBeforeItsCoinsLandIsPaidOnceAtTheNextStart) {
+  const std::filesystem::path data = TempDir("winkill");
+  const std::filesystem::path killed = TempDir("winkilled");
+  {
+    GameRun r(AtLevel(10), data);  // level 11, won by going straight ahead
+    ASSERT_TRUE(r.Start());
+    r.Frames(30);
+    ASSERT_GT(StartLevel(r), 0);
+    ASSERT_GT(r.UntilState(GameState::Complete, 30 * kFps), 0);
+    ASSERT_GT(r.Until([&] { return r.Visible("Complete/CompleteBtn"); }, 9 * kFps), 0);
+    r.Frames(45);
+    r.Play("+0 tap Complete/CompleteBtn");
+    r.Frames(20);  // the coins are in the air
+    ASSERT_EQ(LevelManager::Instance().Level(), 10);
+    ASSERT_EQ(MoneyManager::Instance().Money(), 0);
+    // Killed now: the next start finds the file as the last frame's flush left it.
+    std::filesystem::copy_file(data / "prefs.json", killed / "prefs.json");
+    EXPECT_EQ(SavedInt(killed, "PendingWinLevel"), 10);
+    EXPECT_EQ(SavedInt(killed, "Level"), 10);
+    EXPECT_EQ(SavedInt(killed, "Money", 0), 0);
+    r.ExpectNoErrors();
+  }
+  for (int start = 0; start < 2; ++start) {
+    // Paid at the first start only: the second finds the win cleared on disk.
+    GameRun again({}, killed);
+    ASSERT_TRUE(again.Start());
+    again.Frames(3);
+    EXPECT_EQ(again.State(), GameState::Ready);
+    EXPECT_EQ(LevelName(), "Level12");
+    EXPECT_EQ(again.Text("Play/LevelText"), "Level 12");
+    EXPECT_EQ(again.Text("Play/CoinBg/CoinAmount"), "550");
+    EXPECT_EQ(again.Log().Count("level 11 was won before its coins landed; paid 550 coins"), start == 0 ? 1 : 0);
+    EXPECT_EQ(SavedInt(killed, "PendingWinLevel"), -1);
+    EXPECT_EQ(SavedInt(killed, "Level"), 11);
+    EXPECT_EQ(SavedInt(killed, "Money"), 550);
+    again.ExpectNoErrors();
+  }
+  std::filesystem::remove_all(data);
+  std::filesystem::remove_all(killed);
+}
+
+TEST(Scenario, APendingWinOfAnotherLevelOrOutOfRangeIsClearedWithoutPaying) {
+  struct Case {
+    const char* pending;
+    bool outOfRange;
+  } cases[] = {
+      {"7", false},  // stale: the saved level is 3
+      {"2", false},  // an older level
+      {"-4", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pending);
+    const std::filesystem::path data = TempDir("pending");
+    test_support::WriteFile((data / "prefs.json").string(),
+                            std::string(R"({"format": 1, "values": {"Level": {"int": 3}, "Money": {"int": 100},)") +
+                                R"( "PendingWinLevel": {"int": )" + c.pending + "}}}");
+    {
+      GameRun r({}, data);
+      ASSERT_TRUE(r.Start());
+      r.Frames(3);
+      EXPECT_EQ(r.State(), GameState::Ready);
+      EXPECT_EQ(LevelName(), "Level04");
+      EXPECT_EQ(r.Text("Play/CoinBg/CoinAmount"), "100");
+      EXPECT_EQ(r.Log().Count("won before its coins landed"), 0);
+      EXPECT_EQ(r.Log().Count("the pending win is out of range and was cleared without paying"), c.outOfRange ? 1 : 0);
+      EXPECT_EQ(r.Log().Count("\"PendingWinLevel\" = -4 is out of range"), c.outOfRange ? 1 : 0);
+      EXPECT_EQ(SavedInt(data, "PendingWinLevel"), -1);
+      EXPECT_EQ(SavedInt(data, "Level"), 3);
+      EXPECT_EQ(SavedInt(data, "Money"), 100);
+    }
+    std::filesystem::remove_all(data);
+  }
 }
 
 TEST(Scenario, ALevelLogsTheSameOnEveryRunWithTheSameSeed) {

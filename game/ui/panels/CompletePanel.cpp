@@ -1,12 +1,13 @@
 // The reward of a won level and its claim.
 #include "game/ui/panels/CompletePanel.h"
 
-#include <climits>
 #include <string>
 
+#include "game/core/GameManager.h"
 #include "game/core/GlobalScene.h"
 #include "game/core/LevelManager.h"
 #include "game/core/MoneyManager.h"
+#include "game/core/PendingWin.h"
 #include "game/core/SceneManager.h"
 #include "game/framework/Extend.h"
 #include "game/lava/Lava.h"
@@ -26,15 +27,20 @@ const glm::vec4 kStarUnlit{0.23f, 0.16f, 0.13f, 1.0f};
 void CompletePanel::Awake() {
   UIComponent::Awake();
   if (CompleteBtn) CompleteBtn->AddListener(engine::Delegate<void()>::Bind<&CompletePanel::OnClaim>(this));
+  ORVEX::Manager::GameManager::Instance().RegistStateAction(
+      GameState::Complete, engine::Delegate<void()>::Bind<&CompletePanel::RecordWin>(this));
   Hide();
+}
+
+void CompletePanel::RecordWin() {
+  // On disk at the end of this frame: a kill before the last coin lands is paid at the next start.
+  ORVEX::Manager::PendingWin::Record(ORVEX::Manager::LevelManager::Instance().Level());
 }
 
 void CompletePanel::Show() {
   UIComponent::Show();
   isComplete = false;
-  // Saturating: a level number near the top of int must not pay a negative reward.
-  const long long reward = static_cast<long long>(ORVEX::Manager::LevelManager::Instance().Level()) * 50 + 50;
-  award = reward > INT_MAX ? INT_MAX : static_cast<int>(reward);
+  award = ORVEX::Manager::PendingWin::AwardFor(ORVEX::Manager::LevelManager::Instance().Level());
   if (CoinTxt) CoinTxt->SetText("$ " + std::to_string(award));
   if (CompleteBtnText) CompleteBtnText->ShowText("<bounce>CLAIM</bounce>");
   ShowLevelAndStars();
@@ -78,6 +84,8 @@ void CompletePanel::OnCoinsArrived() {
   else
     Extend::Error("CompletePanel: the scene manager has no overview scene to reset");
   ORVEX::Manager::LevelManager::Instance().NextLevel();
+  // Paid and advanced: the same frame's flush writes "Level", "Money" and the cleared win together.
+  ORVEX::Manager::PendingWin::Clear();
   Hide();
 }
 

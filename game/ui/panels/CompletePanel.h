@@ -9,7 +9,8 @@ class CompletePanel : public CompletePanelProp {
  public:
   static void Declare();
 
-  // Base set-up, the claim handler, and hidden until the overview's explosion ends.
+  // Base set-up, the claim handler, the win recorded at the switch to Complete, and hidden until
+  // the overview's explosion ends.
   void Awake() override;
   // Shows the panel with the reward of the current level and re-arms the claim.
   void Show() override;
@@ -25,6 +26,8 @@ class CompletePanel : public CompletePanelProp {
 
  private:
   void OnClaim();
+  // Saves the won level as pending until its coins land.
+  void RecordWin();
   // "LEVEL n" over the title, and the stars with the power left at the goal.
   void ShowLevelAndStars();
   // The last coin has landed.
