@@ -32,7 +32,7 @@ class GameManager : public MonoSingleton<GameManager> {
 
  protected:
   // The start-up sequence: builds the UI, starts the ordered resource loading and scales the
-  // matchable UI down on near-square screens. The frame loop must have started before (the
+  // matchable UI down on near-square screens. The frame dispatcher must have started before (the
   // settings panel registers with it while the UI is built).
   void OnStart() override;
 

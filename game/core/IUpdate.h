@@ -1,9 +1,9 @@
-// What the frame loop calls: IUpdate::GameUpdate() once per phase for every registered object,
-// and the phases themselves.
+// What the frame dispatcher calls: IUpdate::GameUpdate() once per phase for every registered
+// object, and the phases themselves.
 #pragma once
 #include <cstdint>
 
-// The frame loop's phases.
+// The frame dispatcher's phases.
 enum class UpdateMode : std::int32_t {
   Update = 0,       // each frame
   FixedUpdate = 1,  // each fixed physics step
@@ -16,9 +16,9 @@ class IUpdate {
   virtual void GameUpdate() = 0;
 };
 
-// Companions of IUpdate that take one to five values. The frame loop never calls them; they are
-// here for objects that drive others with per-call data. (C++ cannot give a class and a class
-// template one name, hence the "Of".)
+// Companions of IUpdate that take one to five values. The frame dispatcher never calls them;
+// they are here for objects that drive others with per-call data. (C++ cannot give a class and
+// a class template one name, hence the "Of".)
 template <class... Ts>
 class IUpdateOf;
 

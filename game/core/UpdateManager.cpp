@@ -1,5 +1,5 @@
-// The frame loop's walks. A walk indexes the live list and re-reads its size before every call,
-// so objects may register or remove themselves (or others) while it runs, without a copy.
+// The frame dispatcher's walks. A walk indexes the live list and re-reads its size before every
+// call, so objects may register or remove themselves (or others) while it runs, without a copy.
 #include "game/core/UpdateManager.h"
 
 #include <algorithm>

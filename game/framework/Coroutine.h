@@ -1,6 +1,7 @@
-// The framework's own scheduler of resumable routines, stepped once per frame by the frame loop
-// (UpdateManager) before the objects of the frame phase. Routines are engine::Routine coroutines;
-// they wait only on IWait values, which count a fixed 0.02 s per frame whatever the frame time.
+// The framework's own scheduler of resumable routines, stepped once per frame by the frame
+// dispatcher (UpdateManager) before the objects of the frame phase. Routines are engine::Routine
+// coroutines; they wait only on IWait values, which count a fixed 0.02 s per frame whatever the
+// frame time.
 //
 //   engine::Routine Blink() {
 //     ORVEX::Coroutine::WaitForSeconds wait(0.5f);

@@ -1,5 +1,5 @@
-// The lava stream's root: reached everywhere through Lava::Active, it joins the frame loop while
-// the game is Playing and drives its parts in a fixed order each update: trail, head, power.
+// The lava stream's root: reached everywhere through Lava::Active, it joins the frame dispatcher
+// while the game is Playing and drives its parts in a fixed order each update: trail, head, power.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -26,12 +26,12 @@ class Lava : public engine::Component, public IUpdate {
   // on entering Ready, so a retry or the next level's overview never shows the last run's trail
   // and head.
   void PlaceAtStart();
-  // Joins the frame loop and touches obstacles again.
+  // Joins the frame dispatcher and touches obstacles again.
   void AddUpdate();
-  // Leaves the frame loop (a pause): the head keeps its contacts, so resuming over an obstacle
-  // is no new touch.
+  // Leaves the frame dispatcher (a pause): the head keeps its contacts, so resuming over an
+  // obstacle is no new touch.
   void RemoveUpdate();
-  // The run is over (Fail, Complete): out of the frame loop and touching nothing.
+  // The run is over (Fail, Complete): out of the frame dispatcher and touching nothing.
   void EndRun();
   void GameUpdate() override;
 

@@ -26,7 +26,7 @@ void LavaBehaviour::ShowHeight() {
 }
 
 void LavaBehaviour::GameUpdate() {
-  // Failing does not end the update; the Fail switch takes the lava out of the frame loop.
+  // Failing does not end the update; the Fail switch takes the lava out of the frame dispatcher.
   if (curPower <= 0.0f) ORVEX::Manager::GameManager::Instance().Switch(GameState::Fail);
   if (engine::Time::GameTime() - lastUpdateTime < interval) return;
   curHeight += upValue;
