@@ -21,12 +21,57 @@ for tool in emcmake emcc python3 gzip; do
     exit 1
   fi
 done
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${EMBER_WEB_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# Replaces a packaged font by a copy holding only the characters the game takes from it, when
+# font_subset proves the copy draws the same; otherwise the whole font stays. The copy is a
+# modified version under the font's licence, so it carries its own family name (the licence
+# reserves the original one) beside the original copyright and licence.
+subset_font() {
+  local font=$1 cut="$1.subset" codepoints
+  codepoints=$(node "$build/tools/font_subset.js" codepoints "$font")
+  if ! "$fontpython" - "$font" "$cut" "$codepoints" <<'PY'
+import sys
+from fontTools import subset
+from fontTools.ttLib import TTFont
+src, dst, codepoints = sys.argv[1], sys.argv[2], sys.argv[3]
+options = subset.Options()
+options.layout_features = ['kern']  # the font code reads pair kerning only
+options.hinting = False             # the distance field bake ignores hinting
+options.drop_tables += ['DSIG']
+font = TTFont(src)
+subsetter = subset.Subsetter(options)
+subsetter.populate(unicodes=[int(u[2:], 16) for u in codepoints.split(',')])
+subsetter.subset(font)
+family, style = 'Emberline Display', font['name'].getDebugName(2) or 'Regular'
+for record in font['name'].names:
+    name = {1: family, 3: f'{family} {style} (subset)', 4: f'{family} {style}',
+            6: f'{family.replace(" ", "")}-{style}', 16: family}.get(record.nameID)
+    if name is not None:
+        record.string = name
+font.save(dst)
+PY
+  then
+    echo "web/build.sh: could not cut down $font; it is packaged whole" >&2
+    rm -f "$cut"
+  elif node "$build/tools/font_subset.js" same "$font" "$cut" >/dev/null; then
+    mv "$cut" "$font"
+  else
+    echo "web/build.sh: the cut-down $font draws differently; it is packaged whole" >&2
+    rm -f "$cut"
+  fi
+}
+# Debian's python3-fonttools cuts the fonts down (installed by scripts/deps.sh); a python3 found
+# first on the PATH may not have it.
+fontpython=python3
+python3 -c 'import fontTools' 2>/dev/null || fontpython=/usr/bin/python3
 
 mkdir -p "$build"
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="$type" -DEMBER_TESTS=OFF -DEMBER_BENCH=OFF \
   -DEMBER_WEB_ASSETS="$build/assets" -DEMBER_WEB_ASSETS_STAMP="$build/assets.stamp" >"$build/configure.log" 2>&1 ||
   { cat "$build/configure.log" >&2; exit 1; }
+# The font tool first: it runs the page's own font code (see web/tools/font_subset.cpp).
+cmake --build "$build" -j "$jobs" --target font_subset
 
 # What the game loads at run time: its JSON (minified, the engine reads it the same), fonts and
 # any other data files.
@@ -93,6 +138,11 @@ for folder, dirs, files in os.walk(src):
         else:
             shutil.copyfile(os.path.join(folder, name), out)
 PY
+# Fonts are cut down to the characters the game takes from them; the atlas baked beside each
+# (Assets/fonts/*.atlas) still fits, since font_subset proves the glyph layout the same.
+while IFS= read -r -d '' font; do
+  subset_font "$font"
+done < <(find "$fresh" -name '*.ttf' -print0)
 
 if [ -d "$stage" ] && diff -rq "$stage" "$fresh" >/dev/null 2>&1; then
   rm -rf "$fresh"

@@ -28,3 +28,10 @@ if(EMBER_WEB_ASSETS_STAMP)
   set_property(TARGET emberline APPEND PROPERTY LINK_DEPENDS "${EMBER_WEB_ASSETS_STAMP}")
 endif()
 
+# Build-time tool: the characters the game takes from a font, and the proof that a font cut down
+# to them draws exactly like the original (run with node by web/build.sh).
+add_executable(font_subset ${CMAKE_SOURCE_DIR}/web/tools/font_subset.cpp)
+target_link_libraries(font_subset PRIVATE engine)
+set_target_properties(font_subset PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+target_link_options(font_subset PRIVATE
+  -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
