@@ -1,7 +1,7 @@
 // The browser build on a phone-sized touch screen in headless chromium: the page starts and
 // draws the game, can be installed, a tap starts the level and a drag steers with the right
 // coordinates, the screen stays on while playing, a hidden tab stops the game and its sound, the
-// bot wins a level whose progress survives a reload and an offline reload, a
+// bot wins a level whose progress survives a reload, a new release and an offline reload, a
 // storage that cannot be read is never written over, and the download fits its size budget.
 // Prints one line per check, the start-up times and sizes, and "N passed, N failed".
 //   node tests/web/run-test.mjs [dist folder=web/dist]
@@ -14,7 +14,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { LEVEL_FRAMES } from './limits.mjs';
 import { decodePng } from './png.mjs';
-import { releaseOf, servedCopy } from './releases.mjs';
+import { otherRelease, releaseOf, servedCopy } from './releases.mjs';
 import { startServer } from './serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -42,15 +42,34 @@ function findChromium() {
   throw new Error('chromium is not installed (apt-get install chromium)');
 }
 
-// Polls `fn` in the page until it returns something truthy; throws with `what` after `ms`.
+// Asks `fn` in the page until it answers something truthy; throws with `what` after `ms`.
+// An async `fn` is asked again until its promise gives a truthy answer: page.waitForFunction
+// takes any promise for a truthy answer and would hand back its `false` at once.
 async function waitFor(page, what, fn, arg, ms = 20000) {
-  try {
-    const handle = await page.waitForFunction(fn, arg, { timeout: ms, polling: 50 });
-    return await handle.jsonValue();
-  } catch (e) {
-    throw new Error(`timed out waiting for ${what}`);
+  if (fn.constructor.name !== 'AsyncFunction') {
+    try {
+      const handle = await page.waitForFunction(fn, arg, { timeout: ms, polling: 50 });
+      return await handle.jsonValue();
+    } catch (e) {
+      throw new Error(`timed out waiting for ${what}`);
+    }
+  }
+  const end = Date.now() + ms;
+  for (;;) {
+    const answer = await page.evaluate(fn, arg);
+    if (answer) return answer;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await browserFrames(page, 1);
   }
 }
+
+// Resolves after the page's next `n` animation frames (the browser's, whether or not the game
+// steps in them).
+const browserFrames = (page, n) => page.evaluate((count) => new Promise((resolve) => {
+  let left = count;
+  const next = () => (--left <= 0 ? resolve() : requestAnimationFrame(next));
+  requestAnimationFrame(next);
+}), n);
 
 const state = (page) => page.evaluate(() => window.emberline.state());
 const frames = (page) => page.evaluate(() => window.emberline.frames());
@@ -92,7 +111,8 @@ function hudTop({ width, height, rgba }) {
 
 // Touch input through the browser's own input pipeline (real touchstart/move/end events).
 class Finger {
-  constructor(cdp) {
+  constructor(page, cdp) {
+    this.page = page;
     this.cdp = cdp;
   }
   async send(type, x, y) {
@@ -101,9 +121,10 @@ class Finger {
       touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
     });
   }
+  // A tap holds the finger down over a few of the page's frames, as a player's does.
   async tap(x, y) {
     await this.send('touchStart', x, y);
-    await new Promise((r) => setTimeout(r, 80));
+    await browserFrames(this.page, 4);
     await this.send('touchEnd', x, y);
   }
 }
@@ -187,6 +208,68 @@ function setHiddenOn(page, hidden) {
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
+}
+
+// Asks the page's offline worker registration for an update, as a browser does by itself at a
+// start, and follows the new worker's states until it is 'installed' (waiting for the old
+// release's pages to close). An install that fails ('redundant') is asked for again, twice at
+// most. Resolves to { installed, states } at the latest after `ms`.
+function newReleaseInstalled(page, ms) {
+  return page.evaluate(async (limit) => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const states = [];
+    return new Promise((resolve) => {
+      let asks = 0;
+      const finish = (installed) => {
+        clearTimeout(timer);
+        resolve({ installed, states });
+      };
+      const timer = setTimeout(() => finish(false), limit);
+      const ask = () => {
+        asks++;
+        registration.update().catch((e) => states.push(`update failed: ${e.message}`));
+      };
+      const follow = (worker) => {
+        states.push(worker.state);
+        if (worker.state === 'installed') return finish(true);
+        worker.addEventListener('statechange', () => {
+          states.push(worker.state);
+          if (worker.state === 'installed') finish(true);
+          else if (worker.state === 'redundant' && asks < 3) ask();
+        });
+      };
+      registration.addEventListener('updatefound', () => follow(registration.installing));
+      if (registration.waiting) follow(registration.waiting);
+      else if (registration.installing) follow(registration.installing);
+      else ask();
+    });
+  }, ms);
+}
+
+// Waits until the offline worker of `release` is the active one (it takes over once no page of
+// the old release is open); true when it is, false after `ms`.
+async function releaseActivated(context, release, ms) {
+  const mine = async (worker) => worker.evaluate(async (want) => {
+    // RELEASE is the worker script's own constant; its state is the worker's own.
+    if (typeof RELEASE === 'undefined' || RELEASE !== want) return null;
+    if (self.serviceWorker.state === 'activated') return true;
+    return new Promise((resolve) => self.serviceWorker.addEventListener('statechange', () => {
+      if (self.serviceWorker.state === 'activated') resolve(true);
+      else if (self.serviceWorker.state === 'redundant') resolve(false);
+    }));
+  }, release).catch(() => null);
+  let timer;
+  const late = new Promise((resolve) => { timer = setTimeout(() => resolve(false), ms); });
+  const found = (async () => {
+    for (const worker of context.serviceWorkers()) {
+      const answer = await Promise.race([mine(worker), late]);
+      if (answer !== null) return answer;
+    }
+    return false;
+  })();
+  const answer = await Promise.race([found, late]);
+  clearTimeout(timer);
+  return answer;
 }
 
 // Every file of the release (what the offline copy downloads too), after gzip -9.
@@ -286,7 +369,7 @@ async function main() {
 
     const cdp = await context.newCDPSession(page);
     await checkInstallable(page, cdp);
-    const finger = new Finger(cdp);
+    const finger = new Finger(page, cdp);
     const cx = VIEW.width / 2, cy = VIEW.height * 0.7;
     await checkSettingsByTouch(page, finger);
     await finger.tap(cx, cy);
@@ -309,7 +392,8 @@ async function main() {
           `state ${before} -> ${s.gameState}`);
     const hiddenAudio = await page.evaluate(() => window.emberline.audioStates());
     const f0 = s.frame;
-    await page.waitForTimeout(500);
+    // The browser keeps drawing frames (the tab is hidden only to the page): the game steps in none.
+    await browserFrames(page, 20);
     const f1 = (await state(page)).frame;
     check('a hidden tab pauses the sound at once', s.hidden && s.audioPaused && hiddenAudio.every((a) => a !== 'running'),
           `paused ${s.audioPaused}, audio ${hiddenAudio.join(',')}`);
@@ -317,8 +401,10 @@ async function main() {
     const asleep = await page.evaluate(() => window.emberline.wakeLock());
     check('the paused game lets the screen dim', asleep === 'released', asleep);
     await setHidden(false);
-    await page.waitForTimeout(300);
-    s = await state(page);
+    s = await waitFor(page, 'the game to step again', (f) => {
+      const st = window.emberline.state();
+      return st.frame > f && st;
+    }, f1, 10000).catch(async () => state(page));
     check('showing the tab again resumes the game and its sound', !s.hidden && !s.audioPaused && s.frame > f1,
           `frames ${f1} -> ${s.frame}`);
     await finger.tap(cx, cy);
@@ -332,21 +418,26 @@ async function main() {
     await finger.send('touchStart', cx, cy);
     for (let i = 1; i <= 6; i++) {
       await finger.send('touchMove', cx - 10 * i, cy);
-      await page.waitForTimeout(16);
+      await browserFrames(page, 1);
     }
-    await page.waitForTimeout(100);
-    s = await state(page);
     const want = [(cx - 60) * VIEW.dpr, (VIEW.height - cy) * VIEW.dpr];
+    // The engine takes the last move in its next step.
+    s = await waitFor(page, 'the held finger at its last place', (w) => {
+      const st = window.emberline.state();
+      return st.held && Math.abs(st.pointer[0] - w[0]) <= 2 && Math.abs(st.pointer[1] - w[1]) <= 2 && st;
+    }, want, 5000).catch(async () => state(page));
     check('a held finger is the pointer, in pixels from the lower left',
           s.held && Math.abs(s.pointer[0] - want[0]) <= 2 && Math.abs(s.pointer[1] - want[1]) <= 2,
           `held ${s.held} at ${s.pointer.map((v) => v.toFixed(0))}, expected ${want.map((v) => v.toFixed(0))}`);
     for (let i = 5; i >= -6; i--) {
       await finger.send('touchMove', cx - 10 * i, cy);
-      await page.waitForTimeout(16);
+      await browserFrames(page, 1);
     }
     await finger.send('touchEnd', cx + 60, cy);
-    await page.waitForTimeout(100);
-    s = await state(page);
+    s = await waitFor(page, 'the pointer released', () => {
+      const st = window.emberline.state();
+      return !st.held && st;
+    }, undefined, 5000).catch(async () => state(page));
     check('lifting the finger releases the pointer', !s.held);
     const playing = await lookAt(page, path.join(shots, 'playing.png'));
     check('the game is still drawn while steering', playing.distinct >= 8 && playing.topShare < 0.9,
@@ -365,7 +456,8 @@ async function main() {
     console.log(`the bot's level 1: ${((Date.now() - runStart) / 1000).toFixed(1)} s, ${run.frame} frames ` +
                 `(at ${VIEW.width / 2}x${VIEW.height / 2})`);
     await page.setViewportSize({ width: VIEW.width, height: VIEW.height });
-    await page.waitForTimeout(300);
+    await waitFor(page, 'the canvas back at the phone\'s size', (w) => window.emberline.state().width === w,
+                  VIEW.width * VIEW.dpr, 10000).catch(() => {});
     await page.evaluate(() => window.emberline.persisted());
     const won = await page.evaluate(() => window.emberline.prefs());
     const level = won?.values?.Level?.int;
@@ -395,7 +487,8 @@ async function main() {
     check('the safe area reaches the engine in pixels',
           inset.top === 47 * VIEW.dpr && inset.bottom === 34 * VIEW.dpr && inset.left === 0 && inset.right === 0,
           `top ${inset.top}, bottom ${inset.bottom}, left ${inset.left}, right ${inset.right}`);
-    await page.waitForTimeout(300);
+    // The heads-up display in its place below the notch.
+    await settledPoint(page, 'Setting/SettingBtn', 'the settings gear below the notch').catch(() => null);
     const notched = await lookAt(page, path.join(shots, 'notched.png'));
     check('the heads-up display moves below the notch', look.hudTop >= 0 &&
           Math.abs(notched.hudTop - (look.hudTop + inset.top)) <= 6,
@@ -423,7 +516,40 @@ async function main() {
     check('the offline copy is kept under the name of the release', worker && worker.length === 1 &&
           worker[0] === `emberline-${releaseA}`, worker ? worker.join(', ') : 'no worker controls the page');
 
-    // ---- offline ---------------------------------------------------------------------------------
+    // ---- a new release --------------------------------------------------------------------------
+    // The host gets a new release while the game runs: it is fetched in the background, a reload
+    // starts one release whole, and the next start runs the new one whole.
+    const releaseB = releaseOf(served.deploy(otherRelease(dist, 'B')));
+    const arrival = await newReleaseInstalled(page, 60000);
+    check('a new release is fetched and checked in the background, then waits', arrival.installed,
+          `the new worker went ${arrival.states.join(' -> ') || 'nowhere'}`);
+    await page.reload();
+    await waitFor(page, 'the game after the new release came', () => window.emberline && window.emberline.frames() >= 5);
+    const whichRelease = () => page.evaluate(() => ({
+      page: document.querySelector('meta[name="emberline-release"]').content,
+      script: window.emberlineTestBuild || 'A',
+    }));
+    let running = await whichRelease();
+    const whole = (r) => (r.page === releaseA && r.script === 'A') || (r.page === releaseB && r.script === 'B');
+    check('a reload while a new release waits starts one release, whole', whole(running),
+          `page ${running.page === releaseA ? 'A' : running.page === releaseB ? 'B' : running.page}, script ${running.script}`);
+    // The game's last page closes, as a player leaves it: the new release takes over.
+    await page.close();
+    const activated = await releaseActivated(context, releaseB, 30000);
+    page = await context.newPage();
+    watch(page);
+    await page.goto(url);
+    s = await waitFor(page, 'the game of the new release', () => window.emberline && window.emberline.frames() >= 5 && window.emberline.state(),
+                      undefined, 30000).catch(() => null);
+    running = await whichRelease();
+    const cachesNow = await page.evaluate(() => caches.keys());
+    check('the next start runs the new release, whole, with the saved progress',
+          activated && s && running.page === releaseB && running.script === 'B' && s.level === level && s.money === money,
+          `new worker ${activated ? 'activated' : 'not activated'}, page ${running.page === releaseB ? 'B' : running.page}, ` +
+          `script ${running.script}, level ${s?.level}, coins ${s?.money}`);
+    check('the old release is no longer kept', cachesNow.length === 1 && cachesNow[0] === `emberline-${releaseB}`, cachesNow.join(', '));
+
+    // ---- offline: the new release without a network ---------------------------------------------
     await context.setOffline(true);
     await page.reload();
     s = await waitFor(page, 'the game offline', () => window.emberline && window.emberline.frames() >= 5 && window.emberline.state(),
@@ -457,7 +583,7 @@ async function main() {
         return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
       });
       const navigated = page.waitForEvent('load');
-      await new Finger(await context.newCDPSession(page)).tap(button.x, button.y);
+      await new Finger(page, await context.newCDPSession(page)).tap(button.x, button.y);
       await navigated;
       s = await waitFor(page, 'the game after trying again',
                         () => window.emberline && window.emberline.frames() >= 5 && window.emberline.state(), undefined, 30000)
@@ -478,7 +604,7 @@ async function main() {
     });
     await page.goto(url);
     await waitFor(page, 'the page with silent sound', () => window.emberline && window.emberline.frames() >= 5);
-    await new Finger(await context.newCDPSession(page)).tap(cx, cy);
+    await new Finger(page, await context.newCDPSession(page)).tap(cx, cy);
     s = await waitFor(page, 'the level to start without sound',
                       (playing) => { const st = window.emberline.state(); return st.gameState === playing && st; },
                       GameState.Playing, 20000).catch(() => null);
@@ -510,13 +636,19 @@ async function main() {
     const broken = await page.evaluate(() => window.emberline.storage());
     // Play a little so the store has changes to write, then leave the page like a player.
     const cdp2 = await context.newCDPSession(page);
-    await new Finger(cdp2).tap(cx, cy);
-    await page.waitForTimeout(500);
+    await new Finger(page, cdp2).tap(cx, cy);
+    await waitFor(page, 'some play without storage', (playing) => {
+      const st = window.emberline.state();
+      if (st.gameState !== playing) return false;
+      window.__playedFrom ??= st.frame;
+      return st.frame >= window.__playedFrom + 30;
+    }, GameState.Playing, 20000).catch(() => {});
     await page.evaluate(() => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
       document.dispatchEvent(new Event('visibilitychange'));
     });
-    await page.waitForTimeout(300);
+    // Whatever copy to storage the hidden tab started is over.
+    await page.evaluate(() => window.emberline.persisted());
     check('a failed read is reported as such', broken === 'failed', broken);
     await page.close();
     page = await context.newPage();
