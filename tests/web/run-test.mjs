@@ -21,7 +21,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const dist = path.resolve(process.argv[2] || path.join(here, '..', '..', 'web', 'dist'));
 const VIEW = { width: 390, height: 844, dpr: 2 };
 const SIZE_BUDGET = 1000 * 1000;  // bytes after gzip -9, the whole download
-const GameState = { Ready: 1, Playing: 2, Pause: 3 };
+const GameState = { Ready: 1, Playing: 2, Pause: 3, Fail: 4, Complete: 5 };
 
 let passed = 0;
 let failed = 0;
@@ -76,8 +76,8 @@ const frames = (page) => page.evaluate(() => window.emberline.frames());
 
 // Distinct colours of the screenshot (4 bits a channel, only colours covering at least 0.05% of
 // the screen) and the share of the most common one.
-async function lookAt(page, file) {
-  const png = await page.screenshot({ path: file });
+async function lookAt(page, file, options = {}) {
+  const png = await page.screenshot({ path: file, ...options });
   const { width, height, rgba } = decodePng(png);
   const counts = new Map();
   let warm = 0;
@@ -286,19 +286,11 @@ function gzipSizes() {
   return { sizes, total };
 }
 
-async function main() {
-  if (!fs.existsSync(path.join(dist, 'index.html'))) throw new Error(`${dist} has no build; run web/build.sh`);
-
-  const { sizes, total } = gzipSizes();
-  for (const [f, s] of Object.entries(sizes)) console.log(`size ${f}: ${s.bytes} bytes, ${s.gzip} after gzip -9`);
-  check('the whole download is under 1 MB after gzip', total < SIZE_BUDGET, `${total} bytes`);
-
-  // Served from a copy, so a test can put another release in its place as a host is updated.
-  const served = servedCopy(dist);
-  const { server, url } = await startServer(served.folder, 0);
-  const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'emberline-chromium-'));
-  const asRoot = process.getuid?.() === 0;
-  const context = await chromium.launchPersistentContext(userData, {
+// Debian's chromium, headless with a new profile in `userData`, as a 390x844 touch phone at 2
+// device pixels a CSS pixel.
+const asRoot = process.getuid?.() === 0;
+function launchPhone(userData) {
+  return chromium.launchPersistentContext(userData, {
     executablePath: findChromium(),
     headless: true,
     // Chromium's sandbox cannot run as root; as anyone else it stays on.
@@ -316,6 +308,121 @@ async function main() {
     isMobile: true,
     hasTouch: true,
   });
+}
+
+// The screens a player sees, photographed in the browser at the phone's size (390x844 CSS pixels,
+// drawn at 2 device pixels each) on a new profile: ready, play with the hint, paused by the
+// settings, low power, failed with its reason, a won level with its counter counting, and the
+// notice on a screen turned on its side. Every step waits on the game's state; each picture is
+// checked to show the game. Written as web_<screen>_390x844.png into `folder`.
+async function photographScreens(url, folder, watch) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'emberline-screens-'));
+  const context = await launchPhone(profile);
+  try {
+    const page = context.pages()[0] || (await context.newPage());
+    watch(page);
+    const finger = new Finger(page, await context.newCDPSession(page));
+    const cx = VIEW.width / 2, cy = VIEW.height * 0.7;
+    const inState = (want, what, ms = 30000) => waitFor(page, what, (w) => {
+      const st = window.emberline && window.emberline.state();
+      return st && st.gameState === w && st;
+    }, want, ms).catch(() => null);
+    // Until `seconds` more of game time have passed (the game's clock, whatever the frame rate).
+    const gameSeconds = async (seconds) => {
+      const from = (await state(page)).gameTime;
+      return waitFor(page, `${seconds} s of game time`, (t) => window.emberline.state().gameTime >= t && window.emberline.state(),
+                     from + seconds, 60000).catch(() => null);
+    };
+    // The game's own screenshot key (1) stops its clock while the browser takes the picture, and
+    // key 2 lets it run again: the picture is the state just checked.
+    const showsGame = (look) => look.distinct >= 8 && look.topShare < 0.9;
+    const photograph = async (name, ok, detail, judge = showsGame) => {
+      await page.keyboard.press('1');
+      await browserFrames(page, 3);
+      const look = await lookAt(page, path.join(folder, `web_${name}_390x844.png`), { scale: 'css' });
+      await page.keyboard.press('2');
+      check(`screenshot ${name}: ${detail}`, ok && judge(look),
+            `${look.width}x${look.height}, ${look.distinct} colours`);
+    };
+
+    await page.goto(url);
+    await waitFor(page, 'the first frames', () => window.emberline && window.emberline.frames() >= 10);
+    await settledPoint(page, 'Setting/SettingBtn', 'the settings gear').catch(() => null);
+    let s = await state(page);
+    await photograph('ready', s.gameState === GameState.Ready, 'the level waits for a touch');
+
+    await finger.tap(cx, cy);
+    s = (await inState(GameState.Playing, 'the level to start')) && (await gameSeconds(1.5));
+    await photograph('hint', s && s.gameState === GameState.Playing, 'play begins with the hint');
+
+    const gear = await settledPoint(page, 'Setting/SettingBtn', 'the settings gear').catch(() => null);
+    if (gear) await finger.tap(gear.x, gear.y);
+    await settledPoint(page, 'Setting/SettingBtn/MusicBtn', 'the settings to open').catch(() => null);
+    s = await state(page);
+    await photograph('pause', gear && s.gameState === GameState.Pause, 'paused by the settings');
+    if (gear) await finger.tap(gear.x, gear.y);
+    await settledPoint(page, 'Setting/SettingBtn/MusicBtn', 'the settings to close').catch(() => null);
+    if ((await state(page)).gameState === GameState.Pause) await finger.tap(cx, cy);  // TAP TO RESUME
+
+    // Left alone, the stream eats the first stone only, runs low and then out of power.
+    s = await waitFor(page, 'low power', () => { const st = window.emberline.state(); return st.lowPower && st; },
+                      undefined, 120000).catch(() => null);
+    s = s && (await gameSeconds(0.5));
+    await photograph('lowpower', s && s.lowPower && s.gameState === GameState.Playing, 'the power runs low');
+    s = (await inState(GameState.Fail, 'the level to fail', 120000)) && (await gameSeconds(1.0));
+    await photograph('fail', s && s.gameState === GameState.Fail, 'failed, with its reason');
+
+    // A won level (the developer key F5 completes it), its reward claimed: the coins fly into
+    // the counter, which counts up.
+    await page.goto(url);
+    await waitFor(page, 'the game again', () => window.emberline && window.emberline.frames() >= 10);
+    await settledPoint(page, 'Setting/SettingBtn', 'the settings gear').catch(() => null);
+    await finger.tap(cx, cy);
+    await inState(GameState.Playing, 'the level to start again');
+    await page.keyboard.press('F5');
+    await inState(GameState.Complete, 'the level complete');
+    // The panel comes in after the level's end plays out.
+    await waitFor(page, 'the reward button', () => window.emberline.uiPoint('Complete/CompleteBtn') !== null, undefined, 60000)
+      .catch(() => {});
+    const claim = await settledPoint(page, 'Complete/CompleteBtn', 'the reward button').catch(() => null);
+    const coinsBefore = (await state(page)).money;
+    if (claim) await finger.tap(claim.x, claim.y);
+    s = await gameSeconds(0.2);
+    await photograph('complete', claim && s && s.gameState === GameState.Complete, 'won, the coins counted in');
+    s = await waitFor(page, 'the reward saved', (m) => { const st = window.emberline.state(); return st.money > m && st; },
+                      coinsBefore, 30000).catch(() => null);
+    check('the claimed reward reaches the saved coins', s !== null, s ? `coins ${coinsBefore} -> ${s.money}` : `coins ${coinsBefore}`);
+
+    // The phone turned on its side: the run holds and the notice asks to turn it back.
+    await page.setViewportSize({ width: VIEW.height, height: VIEW.width });
+    await waitFor(page, 'the canvas on its side', (w) => window.emberline.state().width === w, VIEW.height * VIEW.dpr, 10000)
+      .catch(() => {});
+    const f = (await state(page)).frame;
+    s = await waitFor(page, 'the notice drawn', (f0) => {
+      const st = window.emberline.state();
+      return st.turnNotice && st.frame >= f0 + 20 && st;
+    }, f, 30000).catch(() => null);
+    // The notice covers the game: a dark screen with the phone drawn in the lava's orange.
+    await photograph('landscape', s !== null, 'the notice on a screen on its side',
+                     (look) => look.width > look.height && look.topShare > 0.6 && look.warm > 500);
+  } finally {
+    await context.close().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(dist, 'index.html'))) throw new Error(`${dist} has no build; run web/build.sh`);
+
+  const { sizes, total } = gzipSizes();
+  for (const [f, s] of Object.entries(sizes)) console.log(`size ${f}: ${s.bytes} bytes, ${s.gzip} after gzip -9`);
+  check('the whole download is under 1 MB after gzip', total < SIZE_BUDGET, `${total} bytes`);
+
+  // Served from a copy, so a test can put another release in its place as a host is updated.
+  const served = servedCopy(dist);
+  const { server, url } = await startServer(served.folder, 0);
+  const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'emberline-chromium-'));
+  const context = await launchPhone(userData);
   // Records vibration requests (a headless browser has no motor).
   await context.addInitScript(() => {
     window.__vibrations = [];
@@ -695,7 +802,14 @@ async function main() {
     } finally {
       await plain.close();
     }
-    console.log(`screenshots in ${shots}`);
+
+    // ---- the screens, photographed in the browser ----------------------------------------------
+    // EMBER_WEB_SCREENSHOTS=docs/screenshots keeps them for docs/screenshots.md.
+    const screens = process.env.EMBER_WEB_SCREENSHOTS ? path.resolve(process.env.EMBER_WEB_SCREENSHOTS) : shots;
+    fs.mkdirSync(screens, { recursive: true });
+    await photographScreens(url, screens, watch);
+    check('no errors on the pages of the screenshots', pageErrors.length === 0, pageErrors.slice(0, 3).join(' | '));
+    console.log(`screenshots in ${shots}${screens === shots ? '' : ` and ${screens}`}`);
   } finally {
     await context.close().catch(() => {});
     server.close();

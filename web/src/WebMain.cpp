@@ -14,6 +14,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/UiLayout.h"
@@ -25,7 +26,9 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
 #include "game/core/MoneyManager.h"
+#include "game/lava/PowerWarning.h"
 #include "game/ui/panels/SettingPanel.h"
+#include "game/ui/panels/TurnPhoneNotice.h"
 
 namespace {
 
@@ -147,30 +150,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ember_web_state() {
   int gameState = -1;
   std::int64_t frame = 0;
   int hookFailures = 0;
+  bool lowPower = false;
+  bool turnNotice = false;
   if (app.session) {
     frame = app.session->Frame();
     hookFailures = app.session->World().HookFailures();
     if (auto* gm = app.session->World().FindComponent<ORVEX::Manager::GameManager>())
       gameState = static_cast<int>(gm->state);
+    if (auto* warning = app.session->World().FindComponent<PowerWarning>()) lowPower = warning->IsLow();
+    if (auto* notice = app.session->World().FindComponent<TurnPhoneNotice>()) turnNotice = notice->Showing();
   }
   const engine::Preferences& prefs = engine::Preferences::Instance();
   const engine::WebPlatform& platform = engine::WebPlatform::Instance();
   const glm::vec3 pointer = engine::Input::MousePosition();
   using Settings = ORVEX::UIFramework::SettingPanel;
-  char buf[760];
+  char buf[820];
   std::snprintf(buf, sizeof buf,
                 "{\"started\":%s,\"failed\":%s,\"frame\":%lld,\"gameState\":%d,\"hookFailures\":%d,"
                 "\"level\":%d,\"money\":%d,\"width\":%d,\"height\":%d,"
                 "\"safeArea\":{\"top\":%g,\"bottom\":%g,\"left\":%g,\"right\":%g},"
                 "\"hidden\":%s,\"audioPaused\":%s,\"pointer\":[%g,%g],\"held\":%s,"
-                "\"sessionStartMs\":%g,\"firstStepMs\":%g,\"music\":%d,\"vibrator\":%d}",
+                "\"sessionStartMs\":%g,\"firstStepMs\":%g,\"music\":%d,\"vibrator\":%d,"
+                "\"lowPower\":%s,\"turnNotice\":%s,\"gameTime\":%g}",
                 app.session ? "true" : "false", app.failed ? "true" : "false", static_cast<long long>(frame), gameState,
                 hookFailures, prefs.GetInt(ORVEX::Manager::LevelManager::LevelKey),
                 prefs.GetInt(ORVEX::Manager::MoneyManager::MoneyKey), platform.Width(), platform.Height(),
                 engine::SafeArea::Top(), engine::SafeArea::Bottom(), engine::SafeArea::Left(), engine::SafeArea::Right(),
                 platform.Hidden() ? "true" : "false", engine::AudioService::Instance().Paused() ? "true" : "false",
                 pointer.x, pointer.y, engine::Input::GetMouseButton(0) ? "true" : "false", app.sessionStartMs, app.firstStepMs,
-                prefs.GetInt(Settings::musicName, 1), prefs.GetInt(Settings::vibratorName, 1));
+                prefs.GetInt(Settings::musicName, 1), prefs.GetInt(Settings::vibratorName, 1),
+                lowPower ? "true" : "false", turnNotice ? "true" : "false", static_cast<double>(engine::Time::GameTime()));
   text = buf;
   return text.c_str();
 }
