@@ -20,7 +20,13 @@ import { startServer } from './serve.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dist = path.resolve(process.argv[2] || path.join(here, '..', '..', 'web', 'dist'));
 const VIEW = { width: 390, height: 844, dpr: 2 };
-const SIZE_BUDGET = 1000 * 1000;  // bytes after gzip -9, the whole download
+// Bytes after gzip -9. The first visit is what the page fetches itself: the page, the program,
+// its package, the manifest and the icon it links (the offline worker then copies the whole
+// release, the other icons too). The goal for the first visit is 550 KB; the budget holds what
+// is reached so far (docs/web.md, "Budgets").
+const FIRST_VISIT = ['index.html', 'emberline.js', 'emberline.wasm', 'emberline.data', 'manifest.webmanifest', 'icons/icon-192.png'];
+const FIRST_VISIT_BUDGET = 700 * 1000;
+const RELEASE_BUDGET = 1000 * 1000;
 const GameState = { Ready: 1, Playing: 2, Pause: 3, Fail: 4, Complete: 5 };
 
 let passed = 0;
@@ -415,8 +421,13 @@ async function main() {
   if (!fs.existsSync(path.join(dist, 'index.html'))) throw new Error(`${dist} has no build; run web/build.sh`);
 
   const { sizes, total } = gzipSizes();
+  const firstVisit = FIRST_VISIT.reduce((sum, f) => sum + (sizes[f]?.gzip ?? 0), 0);
   for (const [f, s] of Object.entries(sizes)) console.log(`size ${f}: ${s.bytes} bytes, ${s.gzip} after gzip -9`);
-  check('the whole download is under 1 MB after gzip', total < SIZE_BUDGET, `${total} bytes`);
+  console.log(`download after gzip -9: first visit ${firstVisit} bytes, the whole release ${total} bytes`);
+  check('every file of the first visit is in the build', FIRST_VISIT.every((f) => sizes[f]), FIRST_VISIT.filter((f) => !sizes[f]).join(', '));
+  check(`the first visit's download is under ${FIRST_VISIT_BUDGET / 1000} KB after gzip`, firstVisit < FIRST_VISIT_BUDGET,
+        `${firstVisit} bytes`);
+  check('the whole release is under 1 MB after gzip', total < RELEASE_BUDGET, `${total} bytes`);
 
   // Served from a copy, so a test can put another release in its place as a host is updated.
   const served = servedCopy(dist);
