@@ -16,13 +16,14 @@ export function freePort() {
   });
 }
 
-// Resolves once `connect` succeeds, trying every 100 ms up to `tries` times.
+// Resolves once `connect` succeeds, trying every 100 ms up to `tries` times; an error marked
+// `final` ends the tries at once.
 export async function retry(what, tries, connect) {
   for (let i = 0; ; i++) {
     try {
       return await connect();
     } catch (e) {
-      if (i >= tries) throw new Error(`${what}: ${e.message}`);
+      if (i >= tries || e.final) throw new Error(`${what}: ${e.message}`);
       await new Promise((r) => setTimeout(r, 100));
     }
   }
@@ -42,11 +43,14 @@ export async function startWebKit({ display, width, height, webgl = true }) {
     stdio: ['ignore', 'ignore', 'ignore'],
   });
   const base = `http://127.0.0.1:${port}`;
-  const call = async (method, path, body) => {
+  // Every request has an end: a browser that dies under the driver leaves its request open
+  // forever (a failed check, never a hung test). Longer than the scripts' own 60 s.
+  const call = async (method, path, body, ms = 90000) => {
     const r = await fetch(base + path, {
       method,
       headers: { 'content-type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(ms),
     });
     const j = await r.json();
     if (j.value && j.value.error) throw new Error(`${j.value.error}: ${j.value.message}`);
@@ -55,9 +59,15 @@ export async function startWebKit({ display, width, height, webgl = true }) {
   const args = ['--automation'];
   if (!webgl) args.push('--enable-webgl=false');
   let session;
+  let unanswered = 0;
   try {
+    // Tried again while the driver is not yet listening, and once more when a browser it
+    // started never answered.
     session = await retry('WebKitWebDriver', 100, () => call('POST', '/session', {
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args } } },
+    }, 60000).catch((e) => {
+      if (e.name === 'TimeoutError' && ++unanswered >= 2) e.final = true;
+      throw e;
     }));
   } catch (e) {
     driver.kill();
