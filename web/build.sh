@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser version of the game into web/dist/ (index.html, emberline.js, emberline.wasm,
 # emberline.data, the manifest, icons and the offline worker sw.js), ready for any static file
-# server. Uses Debian's emscripten package; the build
-# folder is build/web. Prints the size of each file, plain and after gzip -9.
+# server, with a gzip copy (file.gz) of each file that compresses. Uses Debian's emscripten
+# package; the build folder is build/web. Prints the size of each file, plain and as it is sent
+# gzipped.
 #   web/build.sh [--debug]      --debug: unoptimised, with assertions (much larger)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -167,13 +168,14 @@ node "$root/web/tools/make_release.mjs" "$dist"
 
 total=0
 totalGz=0
-printf '%-30s %10s %10s\n' file bytes gzip-9
+printf '%-30s %10s %10s\n' file bytes gzipped
 while IFS= read -r f; do
   bytes=$(wc -c <"$dist/$f")
-  gz=$(gzip -9 -c "$dist/$f" | wc -c)
+  # As it is sent: its precompressed copy where there is one, else after gzip -9.
+  if [ -f "$dist/$f.gz" ]; then gz=$(wc -c <"$dist/$f.gz"); else gz=$(gzip -9 -c "$dist/$f" | wc -c); fi
   total=$((total + bytes))
   totalGz=$((totalGz + gz))
   printf '%-30s %10d %10d\n' "$f" "$bytes" "$gz"
-done < <(cd "$dist" && find . -type f | sed 's|^\./||' | sort)
+done < <(cd "$dist" && find . -type f ! -name '*.gz' | sed 's|^\./||' | sort)
 printf '%-30s %10d %10d\n' total "$total" "$totalGz"
 echo "web/dist is ready: serve it with any static file server, e.g. node tests/web/serve.mjs web/dist"

@@ -20,12 +20,12 @@ import { startServer } from './serve.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dist = path.resolve(process.argv[2] || path.join(here, '..', '..', 'web', 'dist'));
 const VIEW = { width: 390, height: 844, dpr: 2 };
-// Bytes after gzip -9. The first visit is what the page fetches itself: the page, the program,
-// its package, the manifest and the icon it links (the offline worker then copies the whole
-// release, the other icons too). The goal for the first visit is 550 KB; the budget holds what
-// is reached so far (docs/web.md, "Budgets").
+// Bytes as sent gzipped (see gzipSizes). The first visit is what the page fetches itself: the
+// page, the program, its package, the manifest and the icon it links (the offline worker then
+// copies the whole release, the other icons too). The goal for the first visit is 550 KB; the
+// budget holds what is reached so far (docs/web.md, "Budgets").
 const FIRST_VISIT = ['index.html', 'emberline.js', 'emberline.wasm', 'emberline.data', 'manifest.webmanifest', 'icons/icon-192.png'];
-const FIRST_VISIT_BUDGET = 700 * 1000;
+const FIRST_VISIT_BUDGET = 600 * 1000;
 const RELEASE_BUDGET = 1000 * 1000;
 const GameState = { Ready: 1, Playing: 2, Pause: 3, Fail: 4, Complete: 5 };
 
@@ -278,15 +278,18 @@ async function releaseActivated(context, release, ms) {
   return answer;
 }
 
-// Every file of the release (what the offline copy downloads too), after gzip -9.
+// Every file of the release (what the offline copy downloads too) as it is sent: its
+// precompressed copy (file.gz) where the build made one, else after gzip -9.
 function gzipSizes() {
-  const files = fs.readdirSync(dist, { recursive: true }).filter((f) => fs.statSync(path.join(dist, f)).isFile()).sort();
+  const files = fs.readdirSync(dist, { recursive: true })
+    .filter((f) => !f.endsWith('.gz') && fs.statSync(path.join(dist, f)).isFile()).sort();
   const sizes = {};
   let total = 0;
   for (const f of files) {
     const bytes = fs.readFileSync(path.join(dist, f));
-    const gz = zlib.gzipSync(bytes, { level: 9 }).length;
-    sizes[f] = { bytes: bytes.length, gzip: gz };
+    const copy = path.join(dist, f + '.gz');
+    const gz = fs.existsSync(copy) ? fs.statSync(copy).size : zlib.gzipSync(bytes, { level: 9 }).length;
+    sizes[f] = { bytes: bytes.length, gzip: gz, precompressed: fs.existsSync(copy) };
     total += gz;
   }
   return { sizes, total };
@@ -422,8 +425,13 @@ async function main() {
 
   const { sizes, total } = gzipSizes();
   const firstVisit = FIRST_VISIT.reduce((sum, f) => sum + (sizes[f]?.gzip ?? 0), 0);
-  for (const [f, s] of Object.entries(sizes)) console.log(`size ${f}: ${s.bytes} bytes, ${s.gzip} after gzip -9`);
-  console.log(`download after gzip -9: first visit ${firstVisit} bytes, the whole release ${total} bytes`);
+  for (const [f, s] of Object.entries(sizes)) {
+    console.log(`size ${f}: ${s.bytes} bytes, ${s.gzip} ${s.precompressed ? 'as its precompressed copy' : 'after gzip -9'}`);
+  }
+  console.log(`download, gzipped: first visit ${firstVisit} bytes, the whole release ${total} bytes`);
+  const stale = Object.entries(sizes).filter(([f, s]) => s.precompressed &&
+    !zlib.gunzipSync(fs.readFileSync(path.join(dist, f + '.gz'))).equals(fs.readFileSync(path.join(dist, f))));
+  check('every precompressed copy holds its file', stale.length === 0, stale.map(([f]) => f).join(', '));
   check('every file of the first visit is in the build', FIRST_VISIT.every((f) => sizes[f]), FIRST_VISIT.filter((f) => !sizes[f]).join(', '));
   check(`the first visit's download is under ${FIRST_VISIT_BUDGET / 1000} KB after gzip`, firstVisit < FIRST_VISIT_BUDGET,
         `${firstVisit} bytes`);

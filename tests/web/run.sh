@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
-extra="emscripten python3-fonttools chromium firefox-esr webkit2gtk-driver xvfb"
+extra="emscripten python3-fonttools zopfli chromium firefox-esr webkit2gtk-driver xvfb"
 # node and npm may come from elsewhere than Debian's packages (whose npm conflicts with some
 # node builds); only what is missing is asked for.
 command -v node >/dev/null || extra="$extra nodejs"

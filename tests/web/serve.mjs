@@ -40,16 +40,23 @@ export function startServer(folder, port = 0) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         return;
       }
+      // The build's precompressed copy (file.gz) goes to a browser that takes gzip, as a host
+      // set up for them sends it (docs/web.md, "Hosting").
+      const gz = file + '.gz';
+      const zipped = /\bgzip\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(gz);
+      const body = zipped ? gz : file;
       res.writeHead(200, {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': st.size,
+        'Content-Length': zipped ? fs.statSync(gz).size : st.size,
         'Cache-Control': 'no-cache',
+        Vary: 'Accept-Encoding',
+        ...(zipped ? { 'Content-Encoding': 'gzip' } : {}),
       });
       if (req.method === 'HEAD') {
         res.end();
         return;
       }
-      fs.createReadStream(file).pipe(res);
+      fs.createReadStream(body).pipe(res);
     });
   });
   return new Promise((resolve, reject) => {
