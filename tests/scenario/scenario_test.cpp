@@ -42,6 +42,14 @@ game::SessionOptions AtLevel(int level) {
 
 std::string LevelName() { return SceneManager::Instance().Scene()->GameObject().Name(); }
 
+// A started game waits in Ready on the given level (1 for the first), showing that level and balance.
+void ExpectReadyOn(GameRun& r, int level, int coins) {
+  EXPECT_EQ(r.State(), GameState::Ready);
+  EXPECT_EQ(LevelName(), (level < 10 ? "Level0" : "Level") + std::to_string(level));
+  EXPECT_EQ(r.Text("Play/LevelText"), "Level " + std::to_string(level));
+  EXPECT_EQ(r.Text("Play/CoinBg/CoinAmount"), std::to_string(coins));
+}
+
 glm::vec3 AnchorOf(const engine::Ref<engine::SceneObject>& r) { return r->GetTransform().Position(); }
 
 void ExpectNear(glm::vec3 got, glm::vec3 want, float eps) {
@@ -322,10 +330,7 @@ TEST(Scenario, SavedValuesOutOfRangeAreSetAsideAndTheGameStartsFromTheNearestSou
   GameRun r({}, data);
   ASSERT_TRUE(r.Start());
   r.Frames(3);
-  EXPECT_EQ(r.State(), GameState::Ready);
-  EXPECT_EQ(LevelName(), "Level01");
-  EXPECT_EQ(r.Text("Play/LevelText"), "Level 1");
-  EXPECT_EQ(r.Text("Play/CoinBg/CoinAmount"), "0");
+  ExpectReadyOn(r, 1, 0);
   EXPECT_EQ(r.Log().Count("\"Level\" = -5 is out of range"), 1);
   EXPECT_EQ(r.Log().Count("\"Money\" = -30 is out of range"), 1);
   EXPECT_EQ(r.Log().Count("\"MusicEnable\" = 7 is out of range"), 1);
@@ -384,10 +389,7 @@ TEST(Scenario, WinningExplodesTheIslandPaysTheRewardAndQuittingKeepsTheProgress)
     GameRun again({}, data);
     ASSERT_TRUE(again.Start());
     again.Frames(3);
-    EXPECT_EQ(again.State(), GameState::Ready);
-    EXPECT_EQ(LevelName(), "Level12");
-    EXPECT_EQ(again.Text("Play/LevelText"), "Level 12");
-    EXPECT_EQ(again.Text("Play/CoinBg/CoinAmount"), "550");
+    ExpectReadyOn(again, 12, 550);
     EXPECT_EQ(MoneyManager::Instance().Money(), 550);
     ASSERT_GT(StartLevel(again), 0);
     again.ExpectNoErrors();
@@ -422,10 +424,7 @@ TEST(Scenario, AWinKilledBeforeItsCoinsLandIsPaidOnceAtTheNextStart) {
     GameRun again({}, killed);
     ASSERT_TRUE(again.Start());
     again.Frames(3);
-    EXPECT_EQ(again.State(), GameState::Ready);
-    EXPECT_EQ(LevelName(), "Level12");
-    EXPECT_EQ(again.Text("Play/LevelText"), "Level 12");
-    EXPECT_EQ(again.Text("Play/CoinBg/CoinAmount"), "550");
+    ExpectReadyOn(again, 12, 550);
     EXPECT_EQ(again.Log().Count("level 11 was won before its coins landed; paid 550 coins"), start == 0 ? 1 : 0);
     EXPECT_EQ(SavedInt(killed, "PendingWinLevel"), -1);
     EXPECT_EQ(SavedInt(killed, "Level"), 11);
@@ -455,9 +454,7 @@ TEST(Scenario, APendingWinOfAnotherLevelOrOutOfRangeIsClearedWithoutPaying) {
       GameRun r({}, data);
       ASSERT_TRUE(r.Start());
       r.Frames(3);
-      EXPECT_EQ(r.State(), GameState::Ready);
-      EXPECT_EQ(LevelName(), "Level04");
-      EXPECT_EQ(r.Text("Play/CoinBg/CoinAmount"), "100");
+      ExpectReadyOn(r, 4, 100);
       EXPECT_EQ(r.Log().Count("won before its coins landed"), 0);
       EXPECT_EQ(r.Log().Count("the pending win is out of range and was cleared without paying"), c.outOfRange ? 1 : 0);
       EXPECT_EQ(r.Log().Count("\"PendingWinLevel\" = -4 is out of range"), c.outOfRange ? 1 : 0);
