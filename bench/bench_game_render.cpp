@@ -28,6 +28,11 @@ struct Play {
   std::string error;
 };
 
+// Every frame benchmark runs at the two screens it is quoted at: 540x960 and a phone's 1080x1920.
+void AtPlaySizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"w", "h"})->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+}
+
 Play& PlayAt(int w, int h) {
   // Never destroyed: the session services it uses are statics that may go first at exit.
   static Play& play = *new Play;
@@ -104,10 +109,7 @@ void BM_GameRenderFrame(benchmark::State& state) {
 // The "CPU" column is the time of every thread of the process (the rasteriser's included): what
 // a frame costs in battery, whatever else the machine is busy with.
 BENCHMARK(BM_GameRenderFrame)
-    ->ArgNames({"w", "h"})
-    ->Args({540, 960})
-    ->Args({1080, 1920})
-    ->Unit(benchmark::kMillisecond)
+    ->Apply(AtPlaySizes)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
@@ -134,10 +136,7 @@ void BM_BareClearFrame(benchmark::State& state) {
   state.counters["draws"] = renderer.LastStats().drawCalls;
 }
 BENCHMARK(BM_BareClearFrame)
-    ->ArgNames({"w", "h"})
-    ->Args({540, 960})
-    ->Args({1080, 1920})
-    ->Unit(benchmark::kMillisecond)
+    ->Apply(AtPlaySizes)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
@@ -160,10 +159,7 @@ void BM_GameStep(benchmark::State& state) {
   play.session.reset();
 }
 BENCHMARK(BM_GameStep)
-    ->ArgNames({"w", "h"})
-    ->Args({540, 960})
-    ->Args({1080, 1920})
-    ->Unit(benchmark::kMillisecond)
+    ->Apply(AtPlaySizes)
     ->UseRealTime()
     ->Iterations(300);
 
