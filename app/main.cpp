@@ -71,9 +71,7 @@ int RunWindow(const Options& options, const char* argv0) {
     return ShowWhyUntilClosed(window, engine::PrintableText(error));
   }
   game::GameSession& session = *owned;
-  engine::SceneObject* host = session.World().CreateObject("[Window]");
-  host->SetPersistent(true);
-  auto* behaviour = host->AddComponent<game::WindowBehaviour>();
+  game::WindowBehaviour* behaviour = &game::WindowBehaviour::AddTo(session.World());
 
   // The window puts its mouse, keys and sizes into the input queue itself (Escape reaches the
   // behaviour and a new size the renderer from there); the game learns whether it is in front.

@@ -12,6 +12,12 @@
 #include "game/ui/panels/SettingPanel.h"
 
 namespace game {
+
+WindowBehaviour& WindowBehaviour::AddTo(engine::World& world) {
+  engine::SceneObject* host = world.CreateObject("[Window]");
+  host->SetPersistent(true);
+  return *host->AddComponent<WindowBehaviour>();
+}
 namespace {
 using ORVEX::Manager::GameManager;
 using ORVEX::UIFramework::PlayPanel;

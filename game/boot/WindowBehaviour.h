@@ -5,11 +5,15 @@
 // the settings through the session's SoundDirector.)
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/World.h"
 
 namespace game {
 
 class WindowBehaviour : public engine::Component {
  public:
+  // The behaviour on its own persistent "[Window]" object, as the desktop app and the page add it.
+  static WindowBehaviour& AddTo(engine::World& world);
+
   // The window's focus (or the tab's visibility) changed.
   void OnFocusChanged(bool focused);
   bool PausedByFocus() const { return pausedByFocus_; }

@@ -1,8 +1,6 @@
 // Low-power warning: the dimmed, pulsing look of the head and lines, the sound and the tick.
 #include "game/lava/PowerWarning.h"
 
-#include "engine/core/Log.h"
-
 #include <cmath>
 #include <vector>
 

@@ -115,7 +115,7 @@ void CrackControl::ReserveForTouches(size_t touches) {
   const Crack* segment = main ? main->crackPrefab.Get() : nullptr;
   if (!segment || touches == 0) return;
   const Most m = MostOf(*main);
-  const size_t controls = touches * (1 + m.sides);
+  const size_t controls = touches * (1 + m.sides);  // at least one: touches > 0
   ObjectPool& pools = ObjectPool::Instance();
   pools.Reserve<CrackControl>(crackPath, controls);
   pools.Reserve<Crack>(segment, touches * (m.segments + m.sides * m.sideSegments));

@@ -119,11 +119,7 @@ int StartLevel(GameRun& r) {
   return r.UntilState(GameState::Playing, 3 * 60);
 }
 
-game::WindowBehaviour& AddWindow(GameRun& r) {
-  engine::SceneObject* host = r.Session().World().CreateObject("[Window]");
-  host->SetPersistent(true);
-  return *host->AddComponent<game::WindowBehaviour>();
-}
+game::WindowBehaviour& AddWindow(GameRun& r) { return game::WindowBehaviour::AddTo(r.Session().World()); }
 
 HeadNode& Head() { return *Lava::Active->head(); }
 LavaBehaviour& Power() { return *Lava::Active->behaviour(); }

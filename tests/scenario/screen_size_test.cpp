@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/render/Image.h"
 #include "engine/ui/UiLayout.h"
 #include "game/boot/FrameRenderer.h"
 #include "game/boot/SessionServices.h"
@@ -22,16 +24,11 @@ constexpr const char* kGear = "Setting/SettingBtn";
 
 std::optional<glm::vec2> GearCentre(GameRun& r) { return engine::ui::ScreenCenterOf(r.Session().World(), "[UI]", kGear); }
 
-// Width and height from a PNG's header, or 0 x 0.
+// Width and height of a PNG the game wrote, or 0 x 0 when it cannot be read.
 glm::ivec2 PngSize(const std::filesystem::path& file) {
-  const std::string bytes = ReadFile(file);
-  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
-  auto be32 = [&](size_t at) {
-    std::uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return static_cast<int>(v);
-  };
-  return {be32(16), be32(20)};
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> rgba;
+  return engine::ReadPng(file.string(), w, h, rgba) ? glm::ivec2{w, h} : glm::ivec2{0, 0};
 }
 
 }  // namespace

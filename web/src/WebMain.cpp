@@ -102,9 +102,7 @@ bool StartSession() {
                                    &platform, [on] { engine::WebPlatform::Instance().KeepScreenOn(on); }));
     }
   }
-  engine::SceneObject* host = app.session->World().CreateObject("[Window]");
-  host->SetPersistent(true);
-  app.window = host->AddComponent<game::WindowBehaviour>();
+  app.window = &game::WindowBehaviour::AddTo(app.session->World());
   // Escape closes the settings; in Ready it would quit, which a page cannot: it stays.
   app.window->escapeQuits = false;
   if (platform.Hidden()) app.window->OnFocusChanged(false);
