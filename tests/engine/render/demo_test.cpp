@@ -1,10 +1,10 @@
-// Renders the demo play frame to render_demo.png (next to the test's working directory) so a
-// person can look at it, and checks the frame has the warm, dark look the game is built on.
-#include <filesystem>
+// Renders the demo play frame, writes it as a PNG into the test's own temporary folder and reads
+// it back, and checks the frame has the warm, dark look the game is built on.
+#include <cstring>
 
-#include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "tests/support/DemoScene.h"
+#include "tests/support/TempFiles.h"
 #include "render_helpers.h"
 
 namespace rendertest {
@@ -20,9 +20,16 @@ TEST_F(DemoTest, PlayFrameIsDarkBasaltWithGlowingLavaAndWritesPng) {
   scene.Fill(list, 2.0f, 540, 960);
   const Frame f = Draw(list);
 
-  const std::string path = (std::filesystem::current_path() / "render_demo.png").string();
+  test_support::TempDir dir("render-demo");
+  const std::string path = dir.File("render_demo.png");
   ASSERT_TRUE(engine::WritePng(path, f.width, f.height, f.rgba.data()));
-  engine::Log::Info("demo frame written to " + path);
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> back;
+  ASSERT_TRUE(engine::ReadPng(path, w, h, back));
+  ASSERT_EQ(w, f.width);
+  ASSERT_EQ(h, f.height);
+  ASSERT_EQ(back.size(), f.rgba.size());
+  EXPECT_EQ(std::memcmp(back.data(), f.rgba.data(), back.size()), 0) << "the PNG holds the frame drawn";
 
   // Count dark pixels (ground) and hot pixels (lava: bright, red over green over blue).
   int dark = 0, hot = 0;
