@@ -27,6 +27,9 @@ struct GlyphQuad {
 
 // Decodes one UTF-8 codepoint at `i` and advances `i`; malformed bytes give U+FFFD.
 std::uint32_t DecodeUtf8(std::string_view text, std::size_t& i);
+// Appends `cp` as UTF-8; a surrogate half or a value past U+10FFFF, which no text may hold,
+// appends U+FFFD instead.
+void AppendUtf8(std::string& text, std::uint32_t cp);
 
 // The characters a font is laid out (and its atlas baked) for: Latin-1 with the typographic marks
 // menus use, or printable ASCII with those marks, about half the atlas, for texts that need no

@@ -59,16 +59,7 @@ std::uint32_t AtlasLayoutFingerprint(const Font& font) {
   std::string text;
   for (std::uint32_t cp = 32; cp <= 0x2122; ++cp) {
     if (cp >= 127 && cp < 160) continue;
-    if (cp < 0x80) {
-      text += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      text += static_cast<char>(0xC0 | (cp >> 6));
-      text += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0xD800 || cp > 0xDFFF) {
-      text += static_cast<char>(0xE0 | (cp >> 12));
-      text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    AppendUtf8(text, cp);
   }
   font.Layout(text, 64.0f, HAlign::Left, [&](const GlyphQuad& q) {
     fnv.Float(q.uvMin.x);

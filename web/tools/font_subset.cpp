@@ -26,32 +26,14 @@ std::vector<std::uint32_t> CodepointsOf(const engine::Font& font) {
   return out;
 }
 
-void AppendUtf8(std::string& s, std::uint32_t cp) {
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Every glyph placed after every other, one line per first glyph: the quads carry the advances,
 // the kerning of each pair and the atlas cells.
 std::vector<float> PairLayout(const engine::Font& font, const std::vector<std::uint32_t>& cps) {
   std::string text;
   for (std::uint32_t a : cps) {
     for (std::uint32_t b : cps) {
-      AppendUtf8(text, a);
-      AppendUtf8(text, b);
+      engine::AppendUtf8(text, a);
+      engine::AppendUtf8(text, b);
     }
     text += '\n';
   }

@@ -46,6 +46,43 @@ TEST(Utf8Test, DecodesValidSequencesAndReplacesMalformedOnes) {
   }
 }
 
+TEST(Utf8Test, EncodesEachLengthAndReplacesWhatNoTextMayHold) {
+  struct Case {
+    std::uint32_t codepoint;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {'A', "A"},
+      {0x7F, "\x7F"},                     // last one-byte form
+      {0x80, "\xC2\x80"},                 // first two-byte form
+      {0xE9, "\xC3\xA9"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},            // first three-byte form
+      {0x2122, "\xE2\x84\xA2"},           // trade mark sign
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},      // first four-byte form
+      {0x1F525, "\xF0\x9F\x94\xA5"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},     // last codepoint
+      {0xD800, "\xEF\xBF\xBD"},           // surrogate halves become U+FFFD
+      {0xDFFF, "\xEF\xBF\xBD"},
+      {0x110000, "\xEF\xBF\xBD"},         // past the last codepoint
+  };
+  for (const Case& c : cases) {
+    std::string text = "x";  // appends, keeping what was there
+    engine::AppendUtf8(text, c.codepoint);
+    EXPECT_EQ(text, std::string("x") + c.bytes) << std::hex << c.codepoint;
+  }
+  // Every valid codepoint decodes back to itself, one whole sequence at a time.
+  for (std::uint32_t cp = 0; cp <= 0x10FFFF; cp += (cp < 0x3000 ? 1 : 97)) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string text;
+    engine::AppendUtf8(text, cp);
+    std::size_t i = 0;
+    ASSERT_EQ(engine::DecodeUtf8(text, i), cp) << std::hex << cp;
+    ASSERT_EQ(i, text.size()) << std::hex << cp;
+  }
+}
+
 TEST_F(FontTest, MeasureScalesWithPixelSizeAndStacksLines) {
   const glm::vec2 small = font.Measure("Level 12", 32.0f);
   const glm::vec2 big = font.Measure("Level 12", 64.0f);
