@@ -23,6 +23,7 @@
 #include "game/boot/GameFiles.h"
 #include "game/boot/SessionFrame.h"
 #include "game/boot/SessionServices.h"
+#include "game/boot/WindowBehaviour.h"
 #include "game/core/GameInfo.h"
 
 namespace game {
@@ -43,6 +44,13 @@ GameSession::~GameSession() {
   engine::Input::Reset();
   if (terminal_) engine::Log::RemoveSink(terminal_.get());
   if (file_) engine::Log::RemoveSink(file_.get());
+}
+
+bool GameSession::ScriptPresses(int key) const {
+  if (!scripted_) return false;
+  for (const engine::ScriptPlayer::Line& line : script_.Lines())
+    if (line.kind == engine::ScriptPlayer::Line::Kind::Key && line.key == key) return true;
+  return false;
 }
 
 std::int64_t GameSession::Frame() const { return world_ ? world_->Frame() : 0; }
@@ -171,6 +179,9 @@ int GameSession::RunHeadless() {
   const auto frameTime = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(options_.fixedDt.value_or(1.0f / 60.0f)));
   Clock::time_point due = Clock::now();
+  // A script's Escape does what Escape does in a window: it closes the settings, or quits from
+  // Ready. (A headless run has no focus to lose, so that is all the behaviour adds here.)
+  if (scripted_) WindowBehaviour::AddTo(*world_);
   while (true) {
     if (options_.wantAudio) {
       std::this_thread::sleep_until(due);

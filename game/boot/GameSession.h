@@ -60,7 +60,7 @@ class GameSession {
   // (frame limit, quit, the bot's level count).
   bool Step(float dt = 1.0f / 60.0f);
   // Steps until the run is over; returns the process exit code. With sound the frames keep to
-  // real time (see the definition).
+  // real time (see the definition); with a script, its Escape works as in a window.
   int RunHeadless();
 
   engine::World& World() { return *world_; }
@@ -78,6 +78,9 @@ class GameSession {
   // Hooks that engine services and tools add to a session (renderer, bot, window).
   std::vector<std::function<void(GameSession&)>> afterFrame;
   std::vector<std::function<void(GameSession&)>> beforeFrame;
+
+  // The input script presses `key` somewhere (a headless run draws for the screenshot key then).
+  bool ScriptPresses(int key) const;
 
   // The directory the preferences and analytics of this run live in.
   const std::string& DataDir() const { return dataDir_; }

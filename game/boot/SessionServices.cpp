@@ -17,6 +17,7 @@
 #include "game/boot/GameSession.h"
 #include "game/boot/SoundDirector.h"
 #include "game/framework/Extend.h"
+#include "game/framework/devtools/ScreenShot.h"
 
 namespace game {
 namespace {
@@ -69,14 +70,15 @@ void SessionServices::Attach(GameSession& session) {
   sound->SetPersistent(true);
   sound->AddComponent<SoundDirector>();
 
-  // Pixels only where someone looks at them: a window, or headless screenshots.
+  // Pixels only where someone looks at them: a window, or headless screenshots, the screenshot
+  // key's among them (without frames drawn its pictures would never be written).
   const SessionOptions& o = session.Options();
   FinalScreenshotDone() = false;
   if (o.window) {
     auto frames = std::make_unique<FrameRenderer>();
     if (frames->Init(false, o.width, o.height, UiFontPath())) AddFrames(session, std::move(frames));
     else if (!o.shotsDir.empty()) session.NoteFailure("no frames can be drawn, so no shots are written to " + o.shotsDir);
-  } else if (!o.screenshot.empty() || !o.shotsDir.empty()) {
+  } else if (!o.screenshot.empty() || !o.shotsDir.empty() || session.ScriptPresses(ScreenShot::kTakeKey)) {
     StartingFrames() = std::make_unique<FrameRenderer>();
     StartingFrames()->StartInit(o.width, o.height, UiFontPath());
   }

@@ -2,7 +2,7 @@
 // line of printable text with exit 2, before anything is read or written; a headless run whose
 // requested output could not be made ends non-zero; a screenshot run, which draws only the frame
 // it saves, saves the picture a run drawing every frame shows, with the font's baked atlas or
-// without it.
+// without it; a script's Escape works as in a window; the help says where files go.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -183,6 +183,51 @@ TEST(CommandLine, AScreenshotRunSavesWhatARunDrawingEveryFrameShowsAndLogsTheSam
   const Ran baked = run("baked", {"--screenshot", home.File("baked.png")}, assets);
   EXPECT_NE((baked.out + baked.err).find("Comfortaa-Bold.ttf.atlas: no baked atlas"), std::string::npos) << baked.err;
   EXPECT_EQ(DifferentPixels(home.File("lone.png"), home.File("baked.png")), 0);
+}
+
+// A script's Escape is the window's: the first closes the settings it opened, the second, in
+// Ready, ends the run there, long before its frame budget.
+TEST(CommandLine, AScriptsEscapeClosesTheSettingsThenQuitsFromReady) {
+  test_support::TempDir home("cli-escape");
+  const std::string script = home.File("escape.txt");
+  test_support::WriteFile(script, "30 tap Setting/SettingBtn\n90 key Escape\n150 key Escape\n");
+  const Ran r = RunGame({"--headless", "--frames", "600", "--script", script, "--data-dir", home.File("data")}, home);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Ran 150 frames headless."), std::string::npos) << r.out;
+
+  // Only Escape on open settings: they close and the run goes on to its budget.
+  test_support::WriteFile(script, "30 tap Setting/SettingBtn\n90 key Escape\n");
+  const Ran closed = RunGame({"--headless", "--frames", "200", "--script", script, "--data-dir", home.File("data")}, home);
+  EXPECT_NE(closed.out.find("Ran 200 frames headless."), std::string::npos) << closed.out;
+}
+
+// The help names the folder the screenshot key saves into, and that is where a run's key 1 puts
+// its picture: beside the Assets folder, not in the data folder.
+TEST(CommandLine, TheScreenshotKeySavesWhereTheHelpSays) {
+  test_support::TempDir home("cli-keyshot");
+  const Ran help = RunGame({"--help"}, home);
+  EXPECT_EQ(help.code, 0);
+  ASSERT_NE(help.out.find("Emberline_Screenshot/WxH beside it"), std::string::npos) << help.out;
+  const std::size_t dataLine = help.out.find("--data-dir");
+  ASSERT_NE(dataLine, std::string::npos);
+  EXPECT_EQ(help.out.substr(dataLine, help.out.find('\n', dataLine) - dataLine).find("screenshot"), std::string::npos)
+      << "the data folder holds no screenshots";
+
+  fs::create_symlink(std::string(EMBER_SOURCE_DIR) + "/Assets", home.File("Assets"));
+  const std::string script = home.File("key.txt");
+  test_support::WriteFile(script, "20 key 1\n");
+  const Ran r = RunGame({"--headless", "--frames", "30", "--script", script, "--assets", home.File("Assets"),
+                         "--data-dir", home.File("data")},
+                        home);
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  const fs::path folder = home.File("Emberline_Screenshot/540x960");
+  if ((r.out + r.err).find("no headless GL context") != std::string::npos) GTEST_SKIP() << "no headless GL here";
+  int shots = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) shots += e.path().extension() == ".png";
+  EXPECT_EQ(shots, 1) << folder;
+  for (const auto& e : fs::recursive_directory_iterator(home.File("data"), ec))
+    EXPECT_NE(e.path().extension(), ".png") << e.path();
 }
 
 }  // namespace

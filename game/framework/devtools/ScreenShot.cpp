@@ -62,8 +62,8 @@ std::string ScreenShot::NewUuid() {
 }
 
 void ScreenShot::OnFrame() {
-  if (engine::Input::GetKeyDown(engine::keys::Alpha1)) Take();
-  if (engine::Input::GetKeyDown(engine::keys::Alpha2)) engine::Time::SetTimeScale(1.0f);
+  if (engine::Input::GetKeyDown(kTakeKey)) Take();
+  if (engine::Input::GetKeyDown(kRunKey)) engine::Time::SetTimeScale(1.0f);
 }
 
 void ScreenShot::Take() {

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Input.h"
 
 class ScreenShot : public engine::Component {
  public:
+  static constexpr int kTakeKey = engine::keys::Alpha1, kRunKey = engine::keys::Alpha2;
   // The folder for the current screen size: the data path with every "/Assets" replaced by
   // "/" + product name + "_Screenshot/" + size.
   static std::string Folder();
