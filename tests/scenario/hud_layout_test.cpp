@@ -2,7 +2,7 @@
 // in the ready screen, with the settings open and in play, the elements on screen (the real
 // layout files placed by the real layout pass) do not overlap, stay inside the safe area, keep
 // their parts inside themselves, and the longest level number and coin balance fit their text
-// rectangles.
+// rectangles; every balance the game can hold keeps clear of the coin icon.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -217,6 +217,53 @@ TEST(HudLayout, NoTwoElementsOverlapAndAllStayInsideTheSafeAreaOnEveryPortraitSc
     r.Frames(kFps / 2);
     ASSERT_TRUE(r.Visible("Setting/SettingBtn/MusicBtn"));
     ExpectClearLayout(r, "paused with the settings open");
+    r.ExpectNoErrors();
+  }
+  engine::SafeArea::Reset();
+}
+
+// The counter shows any balance from nothing to the largest the game holds inside its rectangle
+// and clear of the coin icon, on the widest and the narrowest portrait screens: long balances
+// shrink, short ones keep the layout's size. The text is right-aligned, so its left edge is the
+// rectangle's right edge less its width in the font.
+TEST(HudLayout, TheCoinCounterKeepsClearOfItsIconAtEveryBalance) {
+  engine::Font font;
+  ASSERT_TRUE(font.LoadFile(std::string(EMBER_SOURCE_DIR) + "/Assets/" + engine::Text::kDefaultFont)) << font.LastError();
+  constexpr float kClear = 10.0f;  // reference pixels between the icon and the first digit
+  const Screen screens[] = {{"4:3 tablet", 768, 1024, 0.0f, 0.0f}, {"21:9 phone, notch", 1080, 2520, 0.045f, 0.03f}};
+  const int balances[] = {0, 99999, 444444, 999999, 1000000, 8888888, 44444444, 2147483647};
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(std::string(s.what) + " " + std::to_string(s.w) + "x" + std::to_string(s.h));
+    engine::SafeArea::Set(s.notch * static_cast<float>(s.h), s.homeBar * static_cast<float>(s.h), 0.0f, 0.0f);
+    game::SessionOptions o;
+    o.width = s.w;
+    o.height = s.h;
+    GameRun r(o);
+    ASSERT_TRUE(r.Start());
+    r.Frames(30);
+    ORVEX::Manager::MoneyManager& money = ORVEX::Manager::MoneyManager::Instance();
+    engine::World& world = r.Session().World();
+    const engine::Transform* amount = world.Find("[UI]")->GetTransform().Find("Play/CoinBg/CoinAmount");
+    ASSERT_NE(amount, nullptr);
+    const auto* text = amount->Object().GetComponent<engine::Text>();
+    const auto* rect = amount->Object().GetComponent<engine::RectTransform>();
+    const float layoutSize = text->fontSize;
+    for (const int balance : balances) {
+      SCOPED_TRACE(balance);
+      money.Gain(balance - money.Money());
+      r.Frames(1);
+      ASSERT_EQ(r.Text("Play/CoinBg/CoinAmount"), std::to_string(balance));
+      Box icon, box;
+      ASSERT_TRUE(BoxOf(world, "Play/CoinBg/CoinImg", icon, false));
+      ASSERT_TRUE(BoxOf(world, "Play/CoinBg/CoinAmount", box, false));
+      const float screenPerRef = (box.hi.x - box.lo.x) / rect->Rect().size.x;
+      const float width = font.Measure(text->text, text->fontSize).x;
+      EXPECT_LE(width, rect->Rect().size.x) << "\"" << text->text << "\" at " << text->fontSize;
+      const float firstDigit = box.hi.x - width * screenPerRef;
+      EXPECT_GE(firstDigit - icon.hi.x, kClear * screenPerRef)
+          << "\"" << text->text << "\" at " << text->fontSize << " starts at " << firstDigit << ", the icon ends at " << icon.hi.x;
+      if (balance < 100000) EXPECT_EQ(text->fontSize, layoutSize) << "a short balance keeps the layout's size";
+    }
     r.ExpectNoErrors();
   }
   engine::SafeArea::Reset();

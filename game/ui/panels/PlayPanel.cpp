@@ -1,6 +1,8 @@
 // The heads-up display: level number, coin balance, tap hint, and the start of coin flights.
 #include "game/ui/panels/PlayPanel.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "engine/tween/TransformTweens.h"
@@ -43,12 +45,27 @@ void PlayPanel::FadeTap(float value) {
 
 void PlayPanel::UpdateMoneyAmount(int amount) {
   countShown_ = amount;
-  if (CoinAmount) CoinAmount->SetText(std::to_string(amount));
+  ShowCount();
+}
+
+void PlayPanel::ShowCount() {
+  if (!CoinAmount) return;
+  if (layoutFontSize_ <= 0.0f) layoutFontSize_ = CoinAmount->fontSize;
+  CoinAmount->SetText(std::to_string(countShown_));
+  // No digit of the UI font is wider than this share of its line height ('4' is the widest), so
+  // a balance of n digits at size s is at most n * kWidestDigit * s wide. Long balances shrink
+  // to stay inside the counter's rectangle, which keeps clear of the coin icon.
+  constexpr float kWidestDigit = 0.59f;
+  const auto* rect = CoinAmount->GameObject().GetComponent<engine::RectTransform>();
+  const float width = rect ? rect->Rect().size.x : 0.0f;
+  const float digits = static_cast<float>(CoinAmount->text.size());
+  CoinAmount->fontSize = width > 0.0f ? std::min(layoutFontSize_, width / (digits * kWidestDigit)) : layoutFontSize_;
 }
 
 void PlayPanel::OnCoinLanded(int coin) {
-  countShown_ += coin;
-  if (CoinAmount) CoinAmount->SetText(std::to_string(countShown_));
+  // The counter never runs past the largest balance (the balance itself stops there).
+  countShown_ = static_cast<int>(std::min<long long>(static_cast<long long>(countShown_) + coin, INT_MAX));
+  ShowCount();
   if (CoinImg) {
     engine::Transform& icon = CoinImg->GetTransform();
     icon.SetLocalScale(glm::vec3(1.3f));

@@ -36,6 +36,8 @@ class PlayPanel : public PlayPanelProp {
 
  private:
   void UpdateMoneyAmount(int amount);
+  // Shows `countShown_`, at a size at which every digit stays inside the counter's rectangle.
+  void ShowCount();
   void UpdateLevelText(int level);
   // A flying coin worth `coin` has landed: the counter counts it and its icon pops.
   void OnCoinLanded(int coin);
@@ -44,6 +46,7 @@ class PlayPanel : public PlayPanelProp {
   void ShowPanel() { Show(); }
 
   int countShown_ = 0;
+  float layoutFontSize_ = 0.0f;  // the counter's size in its layout, for balances that fit it
   bool countingCoins_ = false;  // the listener is on the coin panel
 };
 
