@@ -72,9 +72,7 @@ int Count(engine::Sound s) {
 // and the head pulses darker while the readout follows the power.
 TEST(Feel, TheLowPowerWarningStartsAtItsThresholdOnce) {
   GameRun r;
-  ASSERT_TRUE(r.Start());
-  r.Frames(30);
-  ASSERT_GT(StartLevel(r), 0);
+  ASSERT_GT(StartPlaying(r), 0);
   EXPECT_EQ(r.Text("Play/PowerBar/Value"), "12");
   const float threshold = Warning().Threshold();
   ASSERT_GT(threshold, 0.0f);
@@ -128,9 +126,7 @@ TEST(Feel, TheFailPanelSaysWhyTheRunEnded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameRun r;
-    ASSERT_TRUE(r.Start());
-    r.Frames(30);
-    ASSERT_GT(StartLevel(r), 0);
+    ASSERT_GT(StartPlaying(r), 0);
     r.Play(c.steer(r.Empty()));
     ASSERT_GT(r.UntilState(GameState::Fail, 15 * kFps), 0);
     r.Frames(2);
@@ -143,9 +139,7 @@ TEST(Feel, TheFailPanelSaysWhyTheRunEnded) {
 
 TEST(Feel, AnEatenStoneShowsItsPowerWhereItWasEaten) {
   GameRun r;  // level 1: a stone of +5 straight ahead
-  ASSERT_TRUE(r.Start());
-  r.Frames(30);
-  ASSERT_GT(StartLevel(r), 0);
+  ASSERT_GT(StartPlaying(r), 0);
   ASSERT_GT(r.UntilLogged("Stone01碰撞到岩浆", 5 * kFps), 0);
   TipUI* notice = nullptr;
   std::vector<TipUI*> tips;
@@ -211,9 +205,7 @@ TEST(Feel, TheSteeringHintShowsUntilTheFirstSteerAndNeverAfterARestart) {
 // cross; closing them brings the game back as it was.
 TEST(Feel, ThePauseLooksLikeOneAndTheSettingsShowHowToClose) {
   GameRun r;
-  ASSERT_TRUE(r.Start());
-  r.Frames(30);
-  ASSERT_GT(StartLevel(r), 0);
+  ASSERT_GT(StartPlaying(r), 0);
   auto fadeOf = [&](const std::string& path) {
     engine::Transform* t = r.Session().World().Find("[UI]")->GetTransform().Find(path);
     return t ? t->Object().GetComponent<UiFade>() : nullptr;
@@ -243,9 +235,7 @@ TEST(Feel, ThePauseLooksLikeOneAndTheSettingsShowHowToClose) {
 // at full strength across the power and progress bars.
 TEST(Feel, TheToggleLabelsFadeWithTheirToggles) {
   GameRun r;
-  ASSERT_TRUE(r.Start());
-  r.Frames(30);
-  ASSERT_GT(StartLevel(r), 0);
+  ASSERT_GT(StartPlaying(r), 0);
   engine::Transform& ui = r.Session().World().Find("[UI]")->GetTransform();
   struct Toggle {
     const char* button;
@@ -286,9 +276,7 @@ TEST(Feel, TheToggleLabelsFadeWithTheirToggles) {
 // shows the coin counter, which counts up with every coin that lands and ends on the new balance.
 TEST(Feel, TheCoinCounterCountsUpWithEveryLandingCoin) {
   GameRun r;
-  ASSERT_TRUE(r.Start());
-  r.Frames(30);
-  ASSERT_GT(StartLevel(r), 0);
+  ASSERT_GT(StartPlaying(r), 0);
   r.Frames(30);
   r.Play("+0 key F5");  // the developer key that wins the level
   ASSERT_GT(r.Until([&] { return r.Visible("Complete/CompleteBtn"); }, 10 * kFps), 0);
@@ -388,9 +376,7 @@ TEST(Feel, AScreenTurnedDuringTheFlightInHoldsTheRunFromItsStart) {
 // again, the run goes on from where it stood.
 TEST(Feel, ATurnedScreenHoldsTheRunUntilItIsUprightAgain) {
   GameRun r;
-  ASSERT_TRUE(r.Start());
-  r.Frames(30);
-  ASSERT_GT(StartLevel(r), 0);
+  ASSERT_GT(StartPlaying(r), 0);
   r.Frames(kFps / 2);
   const int w = engine::Screen::Width(), h = engine::Screen::Height();
   engine::Screen::SetSize(h, w);  // what the platform does when the phone turns

@@ -61,9 +61,7 @@ TEST(PressOnControl, TheGearInReadyOpensTheSettingsAndLeavesTheCameraAPressElsew
 
 TEST(PressOnControl, TheGearInPlayIsNoSteerAndHoldsTheCameraUntilAPressElsewhere) {
   GameRun r;
-  ASSERT_TRUE(r.Start());
-  r.Frames(30);
-  ASSERT_GT(StartLevel(r), 0);
+  ASSERT_GT(StartPlaying(r), 0);
   r.Frames(10);
 
   // The gear pauses play (the settings open) and turns nothing.
@@ -175,9 +173,7 @@ TEST(PressOnControl, APressOnAToggleLabelSwitchesThatToggle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     GameRun r;
-    ASSERT_TRUE(r.Start());
-    r.Frames(30);
-    ASSERT_GT(StartLevel(r), 0);
+    ASSERT_GT(StartPlaying(r), 0);
     TapGear(r);
     ASSERT_EQ(r.State(), GameState::Pause);
     ASSERT_TRUE(c.on());

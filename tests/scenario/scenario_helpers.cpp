@@ -119,6 +119,12 @@ int StartLevel(GameRun& r) {
   return r.UntilState(GameState::Playing, 3 * 60);
 }
 
+int StartPlaying(GameRun& r) {
+  if (!r.Start()) return -1;
+  r.Frames(30);
+  return StartLevel(r);
+}
+
 game::WindowBehaviour& AddWindow(GameRun& r) { return game::WindowBehaviour::AddTo(r.Session().World()); }
 
 HeadNode& Head() { return *Lava::Active->head(); }

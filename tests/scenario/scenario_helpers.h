@@ -79,6 +79,10 @@ class GameRun {
 // Starts the level shown: a tap on empty screen, then the camera's flight into play; the frames
 // it took, or -1 when play has not begun within three seconds.
 int StartLevel(GameRun& r);
+// Starts the run, lets its UI build (half a second) and starts the level shown: the frames the
+// start of play took, or -1 (with a test failure) when the session could not start, or play has
+// not begun within three seconds.
+int StartPlaying(GameRun& r);
 
 // The window's behaviour (focus pause, Escape) as the desktop app and the browser page add it.
 game::WindowBehaviour& AddWindow(GameRun& r);

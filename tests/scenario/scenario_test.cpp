@@ -99,9 +99,8 @@ TEST(Scenario, OnlyNearSquareScreensAdaptTheUi) {
 
 TEST(Scenario, ATapOnEmptyScreenFliesTheCameraToThePlayViewAndStartsPlaying) {
   GameRun r;
-  ASSERT_TRUE(r.Start());
-  r.Frames(30);
-  const int frames = StartLevel(r);
+  const int frames = StartPlaying(r);
+  ASSERT_GT(frames, 0);
   // 0.5 s to the middle anchor and 1 s to the play anchor.
   EXPECT_NEAR(frames, 90, 2);
   EXPECT_EQ(r.Log().Count("切换到playing"), 1);
@@ -119,9 +118,7 @@ TEST(Scenario, ATapOnEmptyScreenFliesTheCameraToThePlayViewAndStartsPlaying) {
 
 TEST(Scenario, HorizontalDragsTurnTheStreamOneStepPerMove) {
   GameRun r;
-  ASSERT_TRUE(r.Start());
-  r.Frames(30);
-  ASSERT_GT(StartLevel(r), 0);
+  ASSERT_GT(StartPlaying(r), 0);
   const float step = Head().addValue;
   r.Play("+0 down 270 400\n+1 move 276 400\n+2 move 290 420\n+3 move 300 400");
   r.Frames(4);
@@ -142,9 +139,7 @@ TEST(Scenario, HorizontalDragsTurnTheStreamOneStepPerMove) {
 
 TEST(Scenario, RunningIntoAStoneGivesItsPowerAndCracksTheGround) {
   GameRun r;  // level 1: a stone straight ahead
-  ASSERT_TRUE(r.Start());
-  r.Frames(30);
-  ASSERT_GT(StartLevel(r), 0);
+  ASSERT_GT(StartPlaying(r), 0);
   float before = 0.0f;
   ASSERT_GT(r.Until([&] {
     if (r.Log().Count("Stone01碰撞到岩浆") == 0) {
@@ -168,9 +163,7 @@ TEST(Scenario, RunningIntoAStoneGivesItsPowerAndCracksTheGround) {
 
 TEST(Scenario, ASpikeCostsTwoIntervalsOfDrain) {
   GameRun r(AtLevel(8));  // level 9: a spike on the straight line
-  ASSERT_TRUE(r.Start());
-  r.Frames(30);
-  ASSERT_GT(StartLevel(r), 0);
+  ASSERT_GT(StartPlaying(r), 0);
   float before = 0.0f;
   float lastStep = 0.0f;
   ASSERT_GT(r.Until([&] {
@@ -190,9 +183,7 @@ TEST(Scenario, ASpikeCostsTwoIntervalsOfDrain) {
 
 TEST(Scenario, OpeningAndClosingTheSettingsOverASpikeDoesNotHitItAgain) {
   GameRun r(AtLevel(8));  // level 9: a spike on the straight line
-  ASSERT_TRUE(r.Start());
-  r.Frames(30);
-  ASSERT_GT(StartLevel(r), 0);
+  ASSERT_GT(StartPlaying(r), 0);
   ASSERT_GT(r.UntilLogged("Spike01碰撞到岩浆", 5 * kFps), 0);
   const engine::Collider* spike = nullptr;
   for (const auto& c : SceneManager::Instance().Scene()->Colliders())
@@ -217,9 +208,7 @@ TEST(Scenario, OpeningAndClosingTheSettingsOverASpikeDoesNotHitItAgain) {
 
 TEST(Scenario, RunningOutOfPowerFailsAndTheRetryPlaysTheLevelAgain) {
   GameRun r(AtLevel(1));  // level 2: no stone on the straight line
-  ASSERT_TRUE(r.Start());
-  r.Frames(30);
-  ASSERT_GT(StartLevel(r), 0);
+  ASSERT_GT(StartPlaying(r), 0);
   Scene* scene = SceneManager::Instance().Scene();
   const float power = Power().power;
   // The power timer starts with the flight to the play view, so its first step comes as soon as
@@ -252,9 +241,7 @@ TEST(Scenario, RunningOutOfPowerFailsAndTheRetryPlaysTheLevelAgain) {
 
 TEST(Scenario, TheSettingsPauseAndResumePlayAndKeepTheMusicChoice) {
   GameRun r;
-  ASSERT_TRUE(r.Start());
-  r.Frames(30);
-  ASSERT_GT(StartLevel(r), 0);
+  ASSERT_GT(StartPlaying(r), 0);
   r.Frames(30);
   r.Play("+0 tap Setting/SettingBtn");
   ASSERT_GT(r.UntilState(GameState::Pause, 10), 0);
@@ -347,9 +334,7 @@ TEST(Scenario, WinningExplodesTheIslandPaysTheRewardAndQuittingKeepsTheProgress)
   const std::filesystem::path data = TempDir("win");
   {
     GameRun r(AtLevel(10), data);  // level 11: straight ahead reaches the vent with power to spare
-    ASSERT_TRUE(r.Start());
-    r.Frames(30);
-    ASSERT_GT(StartLevel(r), 0);
+    ASSERT_GT(StartPlaying(r), 0);
     ASSERT_GT(r.UntilState(GameState::Complete, 30 * kFps), 0);
     EXPECT_EQ(r.Log().Count("游戏Complete"), 1);
     EXPECT_FALSE(r.Visible("Play/TapText"));
@@ -402,9 +387,7 @@ TEST(Scenario, AWinKilledBeforeItsCoinsLandIsPaidOnceAtTheNextStart) {
   const std::filesystem::path killed = TempDir("winkilled");
   {
     GameRun r(AtLevel(10), data);  // level 11, won by going straight ahead
-    ASSERT_TRUE(r.Start());
-    r.Frames(30);
-    ASSERT_GT(StartLevel(r), 0);
+    ASSERT_GT(StartPlaying(r), 0);
     ASSERT_GT(r.UntilState(GameState::Complete, 30 * kFps), 0);
     ASSERT_GT(r.Until([&] { return r.Visible("Complete/CompleteBtn"); }, 9 * kFps), 0);
     r.Frames(45);
