@@ -170,6 +170,15 @@ struct Screen {
   float notch, homeBar;  // safe-area insets as shares of the height
 };
 
+// A run's options for screen `s`, whose safe area is set for the run.
+game::SessionOptions OnScreen(const Screen& s) {
+  engine::SafeArea::Set(s.notch * static_cast<float>(s.h), s.homeBar * static_cast<float>(s.h), 0.0f, 0.0f);
+  game::SessionOptions o;
+  o.width = s.w;
+  o.height = s.h;
+  return o;
+}
+
 }  // namespace
 
 TEST(HudLayout, NoTwoElementsOverlapAndAllStayInsideTheSafeAreaOnEveryPortraitScreen) {
@@ -183,10 +192,7 @@ TEST(HudLayout, NoTwoElementsOverlapAndAllStayInsideTheSafeAreaOnEveryPortraitSc
   };
   for (const Screen& s : screens) {
     SCOPED_TRACE(std::string(s.what) + " " + std::to_string(s.w) + "x" + std::to_string(s.h));
-    engine::SafeArea::Set(s.notch * static_cast<float>(s.h), s.homeBar * static_cast<float>(s.h), 0.0f, 0.0f);
-    game::SessionOptions o;
-    o.width = s.w;
-    o.height = s.h;
+    game::SessionOptions o = OnScreen(s);
     o.startLevel = 887;  // "Level 888": the widest number a player is likely to see
     GameRun r(o);
     ASSERT_TRUE(r.Start());
@@ -234,10 +240,7 @@ TEST(HudLayout, TheCoinCounterKeepsClearOfItsIconAtEveryBalance) {
   const int balances[] = {0, 99999, 444444, 999999, 1000000, 8888888, 44444444, 2147483647};
   for (const Screen& s : screens) {
     SCOPED_TRACE(std::string(s.what) + " " + std::to_string(s.w) + "x" + std::to_string(s.h));
-    engine::SafeArea::Set(s.notch * static_cast<float>(s.h), s.homeBar * static_cast<float>(s.h), 0.0f, 0.0f);
-    game::SessionOptions o;
-    o.width = s.w;
-    o.height = s.h;
+    game::SessionOptions o = OnScreen(s);
     GameRun r(o);
     ASSERT_TRUE(r.Start());
     r.Frames(30);
