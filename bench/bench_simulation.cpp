@@ -4,9 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Random.h"
 #include "game/automation/LavaPlanner.h"
@@ -68,11 +71,15 @@ BENCHMARK(BM_BotPlaysLevels)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTim
 // of play (the switch to Playing, where pools and buffers may still warm) is counted apart; the
 // frames after it, until the level is won or lost, are the steady play that should allocate
 // nothing ("allocs_per_frame").
+// EMBER_ALLOC_TRACE=1 in the environment writes the call stack of every allocation made in a
+// frame that begins in play to stderr, each frame's stacks followed by a line naming the frame.
 void BM_AllocationsWhilePlaying(benchmark::State& state) {
   if (!bench::AllocationCountingActive()) {
     state.SkipWithError("the counting allocator is not in use: allocation counts would read 0");
     return;
   }
+  const char* traceEnv = std::getenv("EMBER_ALLOC_TRACE");
+  const bool trace = traceEnv && *traceEnv && std::string_view(traceEnv) != "0";
   const int levels = static_cast<int>(state.range(0));
   std::uint64_t playFrames = 0, allocs = 0, firstFrames = 0, firstAllocs = 0;
   for (auto _ : state) {
@@ -87,8 +94,15 @@ void BM_AllocationsWhilePlaying(benchmark::State& state) {
       const bool playing = gm.state == GameState::Playing;
       framesInPlay = playing ? framesInPlay + 1 : 0;
       const std::uint64_t before = bench::AllocationCount();
-      if (!session->Step()) break;
+      if (trace && playing) bench::TraceAllocations(true);
+      const bool stepped = session->Step();
+      bench::TraceAllocations(false);
+      if (!stepped) break;
       const std::uint64_t made = bench::AllocationCount() - before;
+      if (trace && made > 0 && playing)
+        std::fprintf(stderr, "-- game frame %lld, frame %lld of play: %llu allocations%s\n",
+                     static_cast<long long>(session->Frame()), static_cast<long long>(framesInPlay), static_cast<unsigned long long>(made),
+                     gm.state != GameState::Playing ? " (left play: not counted)" : framesInPlay == 1 ? " (first frame)" : "");
       // A frame counts when it began and ended in play (the switch frames load and tidy up).
       if (!playing || gm.state != GameState::Playing) continue;
       if (framesInPlay == 1) {

@@ -9,6 +9,9 @@ std::uint64_t AllocationCount();
 // Whether the counting allocation functions are the ones in use (false when another definition
 // won at link time, so every count would read 0): one allocation is made to see it counted.
 bool AllocationCountingActive();
+// While on, every counted allocation writes its call stack to stderr (a debugging aid: a
+// benchmark turns it on around the code whose allocations it reports).
+void TraceAllocations(bool on);
 }
 
 // Adds a counter "allocs/iter" with the allocations made between construction and Report().

@@ -10,6 +10,7 @@
 // it: once the object is destroyed the delegate is dead, an action skips it, and calling it
 // directly does nothing (or raises, for a delegate that must return a value).
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -117,15 +118,11 @@ class Action {
   // dropped on the way, so the list does not keep them for the rest of the run.
   void Add(const Listener& l) {
     if (!l) return;
-    auto next = std::make_shared<std::vector<Listener>>();
-    if (list_) {
-      next->reserve(list_->size() + 1);
-      for (const auto& x : *list_)
-        if (x.Alive()) next->push_back(x);
-    }
-    next->push_back(l);
-    list_ = std::move(next);
+    Own(1).push_back(l);
   }
+  // Room for `more` listeners beyond those now listed, so adding that many allocates nothing
+  // (unless an Invoke is running over the list then: it keeps the list it started with).
+  void Reserve(size_t more) { Own(more); }
   Action& operator+=(const Listener& l) {
     Add(l);
     return *this;
@@ -168,7 +165,26 @@ class Action {
   void operator()(Args... args) const { Invoke(args...); }
 
  private:
-  std::shared_ptr<const std::vector<Listener>> list_;
+  // The list to change, with dead listeners dropped and room for `more`: the action's own when
+  // nothing else holds it, else a copy (an Invoke under way, or a copy of the action, keeps the
+  // list it holds).
+  std::vector<Listener>& Own(size_t more) {
+    if (list_ && list_.use_count() == 1) {
+      std::vector<Listener>& list = *list_;
+      std::erase_if(list, [](const Listener& x) { return !x.Alive(); });
+      if (list.capacity() < list.size() + more) list.reserve(std::max(list.size() + more, 2 * list.capacity()));
+      return list;
+    }
+    auto next = std::make_shared<std::vector<Listener>>();
+    next->reserve((list_ ? list_->size() : 0) + more);
+    if (list_)
+      for (const auto& x : *list_)
+        if (x.Alive()) next->push_back(x);
+    list_ = std::move(next);
+    return *list_;
+  }
+
+  std::shared_ptr<std::vector<Listener>> list_;
 };
 
 }  // namespace engine

@@ -152,6 +152,24 @@ struct Physics::State {
   std::vector<Event> ended;   // contacts of this step's pairs that stopped overlapping
   std::vector<Event> leaving;  // lent to Remove: the contacts of a collider that leaves
 
+  // The lists a step or a removal fills get room for as many entries as there are slots, as
+  // slots are made (colliders join as a level loads), so the first contacts in play and the
+  // first colliders switched off allocate nothing. Grown by doubling: joining stays linear.
+  void KeepRoomForSlots() {
+    const std::size_t n = watch.size();
+    auto room = [n](auto& list) {
+      if (list.capacity() < n) list.reserve(std::max(n, 2 * list.capacity()));
+    };
+    room(freeSlots);
+    room(changedSlots);
+    room(touching);
+    room(scratch);
+    room(tested);
+    room(events);
+    room(ended);
+    room(leaving);
+  }
+
   // Tells the told sides of `e` that their contact ended.
   static void DeliverEnd(const Event& e);
 
@@ -397,6 +415,7 @@ void Physics::Add(Collider& c) {
     s.bodies.emplace_back();
     s.changed.push_back(1);
     s.itemOf.push_back(0);
+    s.KeepRoomForSlots();
   }
   State::Watch& w = s.watch[slot];
   w = State::Watch{};

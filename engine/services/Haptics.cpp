@@ -65,7 +65,6 @@ void Haptics::SetEnabled(bool on) {
 }
 
 void Haptics::Record(const Event& e) {
-  if (events_.capacity() < kMaxEvents) events_.reserve(kMaxEvents);
   if (events_.size() >= kMaxEvents) events_.erase(events_.begin());
   events_.push_back(e);
 }

@@ -63,6 +63,8 @@ class Haptics {
   void Reset();
 
  private:
+  // The record's room is made with the service, so the first request in play allocates nothing.
+  Haptics() { events_.reserve(kMaxEvents); }
   void Record(const Event& e);
   void StopDevice();
 

@@ -25,6 +25,9 @@ class GameManager : public MonoSingleton<GameManager> {
   void Switch(GameState next);
   // Appends `action` to the state's actions (registered twice, it runs twice). Never calls it now.
   void RegistStateAction(GameState s, const StateAction& action);
+  // Room for `more` registrations for the state, so registering them later (in play) allocates
+  // nothing.
+  void ReserveStateActions(GameState s, size_t more) { StateActionMap[s].Reserve(more); }
   // Removes the last registration of `action` for the state; the state's entry stays.
   void RemoveStateAction(GameState s, const StateAction& action);
 

@@ -28,6 +28,8 @@ class MonoSingleton : public engine::Component {
     }
     return *instance.Get();
   }
+  // The live component, or nullptr when there is none (none is made).
+  static T* Existing() { return instance.Get(); }
 
  protected:
   // Creation hook: the first component to come to life is the instance; a later one removes its

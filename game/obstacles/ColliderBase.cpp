@@ -90,22 +90,45 @@ void ColliderBase::Reset() {
   GetTransform().SetLocalScale(scale_);
 }
 
-void ColliderBase::ShrinkIntoContact(engine::Ref<engine::SceneObject>& virParent) {
+engine::SceneObject& ColliderBase::ReadyPivot() {
+  engine::SceneObject* pivot = pivot_.Get();
+  if (!pivot || pivot->IsDestroyPending()) {
+    pivot = GetWorld().CreateObject("virParent");
+    pivot->SetActive(false);
+    pivot->GetTransform().ReserveChildren(1);  // the obstacle, while it shrinks
+    pivot_ = pivot;
+  }
+  // Beside the obstacle (a shrink still under way keeps it where it is).
+  engine::Transform* parent = GetTransform().Parent();
+  if (parent != &pivot->GetTransform() && pivot->GetTransform().Parent() != parent)
+    pivot->GetTransform().SetParent(parent, true);
+  return *pivot;
+}
+
+void ColliderBase::ShrinkIntoContact() {
   Need(meshCollider_, "obstacle's mesh collider").SetEnabled(false);
   engine::Transform& self = GetTransform();
-  engine::SceneObject* pivot = GetWorld().CreateObject("virParent");
-  pivot->GetTransform().SetParent(self.Parent(), true);
-  pivot->GetTransform().SetPosition(colliderPos_);
-  self.SetParent(&pivot->GetTransform(), true);
-  virParent = pivot;
+  engine::SceneObject& pivot = ReadyPivot();
+  engine::Transform& around = pivot.GetTransform();
+  // Active before the obstacle moves under it, so the obstacle stays active throughout.
+  pivot.SetActive(true);
+  around.SetLocalRotation(glm::quat(1, 0, 0, 0));
+  around.SetLocalScale(glm::vec3(1.0f));
+  around.SetPosition(colliderPos_);
+  self.SetParent(&around, true);
   // Scaling the pivot, which sits at the contact point, shrinks the obstacle towards that point.
-  engine::tween::ScaleTo(pivot->GetTransform(), glm::vec3(0.0f), 0.5f).OnComplete([this, pivot] {
-    engine::Transform* back = pivot->GetTransform().Parent();
+  engine::tween::ScaleTo(around, glm::vec3(0.0f), 0.5f).OnComplete([this, &pivot] {
+    engine::Transform* back = pivot.GetTransform().Parent();
     Extend::SetParent(&GameObject(), back ? &back->Object() : nullptr, false);
-    Extend::Destory(pivot);
+    pivot.SetActive(false);
     GameObject().SetActive(false);
     Reset();
   });
+}
+
+void ColliderBase::OnStart() {
+  LevelObstacle::OnStart();
+  if (ShrinksOnTouch()) ReadyPivot();
 }
 
 void ColliderBase::GiveBackEffects() {

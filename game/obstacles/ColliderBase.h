@@ -29,6 +29,9 @@ class ColliderBase : public LevelObstacle {
   // World position and local scale when the object was created.
   const glm::vec3& position() const { return position_; }
   const glm::vec3& scale() const { return scale_; }
+  // The object a shrink scales around ("virParent"): made as the obstacle starts, next to it and
+  // inactive, and used again by every shrink; nullptr for obstacles that do not shrink.
+  engine::SceneObject* virParent() const { return pivot_.Get(); }
 
   // Collider on again, world position and local scale back as they were at creation.
   virtual void Reset();
@@ -43,6 +46,9 @@ class ColliderBase : public LevelObstacle {
 
  protected:
   void OnCreate() override;
+  // Registers with the level scene, then readies the shrink's pivot (before play, so a touch
+  // makes no object).
+  void OnStart() override;
   void OnContactBegin(engine::Collider& other) override;
   // The obstacle's reaction to a touch.
   virtual void Function() = 0;
@@ -50,9 +56,12 @@ class ColliderBase : public LevelObstacle {
   virtual bool MakesCrackAndFire() const { return true; }
   // What a loss of power from this obstacle ends a run as, when it takes the last of it.
   virtual FailCause LossCause() const { return FailCause::OutOfPower; }
-  // Shrinks the obstacle into the contact point around a new pivot kept in `virParent` (0.5 s),
-  // with its collider off from now; at the end it is put back, deactivated and Reset().
-  void ShrinkIntoContact(engine::Ref<engine::SceneObject>& virParent);
+  // Obstacles that shrink away when touched (they call ShrinkIntoContact).
+  virtual bool ShrinksOnTouch() const { return false; }
+  // Shrinks the obstacle into the contact point around its pivot (0.5 s), with its collider off
+  // from now; at the end it is put back under its parent, deactivated and Reset(), and the pivot
+  // is parked again.
+  void ShrinkIntoContact();
 
   engine::Ref<engine::MeshCollider> meshCollider_;
   glm::vec3 colliderPos_{0.0f};
@@ -60,9 +69,12 @@ class ColliderBase : public LevelObstacle {
  private:
   // The lava's current power (0 without a lava), read around the reaction.
   static float PowerNow();
+  // The pivot, parked (inactive) under the obstacle's parent; made when there is none.
+  engine::SceneObject& ReadyPivot();
 
   engine::Ref<engine::SceneObject> planeFX_;
   engine::Ref<CrackControl> crackControl_;
   glm::vec3 position_{0.0f};
   glm::vec3 scale_{1.0f};
+  engine::Ref<engine::SceneObject> pivot_;
 };

@@ -21,7 +21,7 @@ void LavaObject::Function() {
     Need(fx.smoke, "HeadFX.smoke").Play();
   Extend::Log("补充能量" + Extend::ToText(power));
   Need(lava.behaviour(), "Lava.behaviour").curPower += power;
-  ShrinkIntoContact(virParent_);
+  ShrinkIntoContact();
 }
 
 EMBER_REGISTER(LavaObject) {

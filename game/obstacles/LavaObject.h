@@ -7,12 +7,8 @@ class LavaObject : public ColliderBase {
  public:
   float power = 0.0f;
 
-  engine::SceneObject* virParent() const { return virParent_.Get(); }
-
  protected:
   void Function() override;
+  bool ShrinksOnTouch() const override { return true; }
   FailCause LossCause() const override { return FailCause::ColdPool; }
-
- private:
-  engine::Ref<engine::SceneObject> virParent_;
 };

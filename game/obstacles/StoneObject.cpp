@@ -24,7 +24,7 @@ void StoneObject::Function() {
   Extend::Log("补充能量" + Extend::ToText(power));
   Need(meshRenderer_, "stone's mesh renderer").SetMaterial(tarMat.Get());
   Need(lava.behaviour(), "Lava.behaviour").AddPower(power);
-  ShrinkIntoContact(virParent_);
+  ShrinkIntoContact();
 }
 
 void StoneObject::Reset() {

@@ -12,7 +12,6 @@ class StoneObject : public ColliderBase {
   engine::Ref<engine::Material> oriMat;  // normal look
   engine::Ref<engine::Material> tarMat;  // look after the touch
 
-  engine::SceneObject* virParent() const { return virParent_.Get(); }
   engine::MeshRenderer* meshRenderer() const { return meshRenderer_.Get(); }
 
   // The base reset, then the normal look again.
@@ -21,8 +20,8 @@ class StoneObject : public ColliderBase {
  protected:
   void OnCreate() override;
   void Function() override;
+  bool ShrinksOnTouch() const override { return true; }
 
  private:
-  engine::Ref<engine::SceneObject> virParent_;
   engine::Ref<engine::MeshRenderer> meshRenderer_;
 };

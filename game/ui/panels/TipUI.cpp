@@ -28,6 +28,14 @@ void TipUI::OnStart() {
   gm.RegistStateAction(GameState::Complete, engine::Delegate<void()>::Bind<&TipUI::Hide>(this));
 }
 
+void TipUI::ReserveStateActions(size_t labels) {
+  // Without a manager yet there is nothing to make room in (the first label makes it).
+  auto* gm = ORVEX::Manager::GameManager::Existing();
+  if (!gm) return;
+  gm->ReserveStateActions(GameState::Fail, labels);
+  gm->ReserveStateActions(GameState::Complete, labels);
+}
+
 void TipUI::Hide() { GameObject().SetActive(false); }
 
 void TipUI::SetText(std::string_view value) { Need(text_, "TipUI.text").SetText(value); }

@@ -23,6 +23,10 @@ class TipUI : public engine::Component, public IPool {
 
   engine::WorldText* text() const { return text_.Get(); }
 
+  // Room for the state actions `labels` more labels register when they first show, readied
+  // with the labels before play.
+  static void ReserveStateActions(size_t labels);
+
  protected:
   void OnCreate() override;
   // Fail and Complete hide the label; the lava shows it again when a run starts.

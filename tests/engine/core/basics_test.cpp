@@ -60,6 +60,31 @@ TEST(Action, RemovesTheLastRegistrationAndInvokesASnapshot) {
   EXPECT_FALSE(act.RemoveLast(Delegate<void()>::Bind<&Counter::Other>(&c)));
 }
 
+// The list is changed in place when nothing else holds it: a copy of the action, or room made
+// ahead, must not let one action's additions show in another.
+TEST(Action, ACopyKeepsItsListenersWhenTheOriginalGrows) {
+  Counter c;
+  auto hit = Delegate<void()>::Bind<&Counter::Hit>(&c);
+  auto other = Delegate<void()>::Bind<&Counter::Other>(&c);
+  Action<> act;
+  act.Reserve(4);
+  EXPECT_TRUE(act.Empty());
+  act += hit;
+  Action<> copy = act;
+  act += other;
+  copy += hit;
+  EXPECT_EQ(act.Count(), 2u);
+  EXPECT_EQ(copy.Count(), 2u);
+  act.Invoke();
+  EXPECT_EQ(c.hits, 101);
+  copy.Invoke();
+  EXPECT_EQ(c.hits, 103);
+  act.Reserve(8);  // room only: nothing listed or dropped
+  EXPECT_EQ(act.Count(), 2u);
+  EXPECT_TRUE(act.Contains(other));
+  EXPECT_FALSE(copy.Contains(other));
+}
+
 // A component whose methods are registered as listeners. Every call is counted outside the
 // object, so a call that reaches a destroyed one shows without reading its freed memory.
 int g_heard = 0;

@@ -112,7 +112,12 @@ TEST(StoneObject, ATouchGivesPowerOnceOpensACrackBelowTheContactAndLightsAFire) 
   ExpectVec(stoneObj->GetTransform().LocalScale(), {1, 1, 1});
   EXPECT_TRUE(stone->meshCollider()->Enabled());
   EXPECT_EQ(stone->meshRenderer()->GetMaterial(), stone->oriMat.Get());
-  EXPECT_EQ(g.world.FindIncludingInactive("virParent"), nullptr);
+  // The pivot it shrank around is parked beside it again: inactive, holding nothing.
+  engine::SceneObject* pivot = stone->virParent();
+  ASSERT_NE(pivot, nullptr);
+  EXPECT_FALSE(pivot->ActiveSelf());
+  EXPECT_EQ(pivot->GetTransform().Parent(), &g.CurrentScene()->GetTransform());
+  EXPECT_EQ(pivot->GetTransform().ChildCount(), 0);
   g.PlaceHead({10, 0, 10});
   g.Tick(3);
   g.PlaceHead(contact);
@@ -125,25 +130,36 @@ TEST(StoneObject, ATouchGivesPowerOnceOpensACrackBelowTheContactAndLightsAFire) 
 }
 
 // The level's start readies what touching each of its obstacles takes (crack segments, side
-// cracks, fire, notice), so touches in play make no objects: at most the shrink's pivot, gone
-// again when the shrink ends.
+// cracks, fire, notice, the shrink's pivot), so touches in play make no objects, and a second
+// run's touches use the same ones again.
 TEST(StoneObject, TouchesInPlayTakeTheirEffectsFromWhatTheLevelsStartMade) {
   GameWorld g(Level({Stone("StoneA", {-3, 0, 0}, 5), Stone("StoneB", {-6, 0, 2}, 5)}));
   g.lava->Initialize();
   g.Tick();
   const size_t objects = g.world.ObjectCount();
   engine::Random::Seed(5);
-  for (const char* name : {"StoneA", "StoneB"}) {
-    Touch(g, *g.Find(name));
-    g.Tick(200);  // the crack lays, opens every shape and branches its side cracks
-  }
   auto* a = g.Find("StoneA")->GetComponent<StoneObject>();
   auto* b = g.Find("StoneB")->GetComponent<StoneObject>();
+  engine::SceneObject* pivotA = a->virParent();
+  ASSERT_NE(pivotA, nullptr);
+  for (const char* name : {"StoneA", "StoneB"}) {
+    Touch(g, *g.Find(name));
+    EXPECT_EQ(g.world.ObjectCount(), objects) << "touching " << name;  // mid-shrink
+    g.Tick(200);  // the crack lays, opens every shape and branches its side cracks
+  }
   ASSERT_NE(a->crackControl(), nullptr);
   ASSERT_NE(b->crackControl(), nullptr);
   EXPECT_EQ(a->crackControl()->cracks.size(), 3u);
   EXPECT_GT(a->crackControl()->crackControls.size() + b->crackControl()->crackControls.size(), 0u);
   EXPECT_NE(a->planeFX(), nullptr);
+  EXPECT_EQ(g.world.ObjectCount(), objects);
+  // The next run of the level: the stone comes back and shrinks around the same pivot.
+  g.CurrentScene()->ReActiveCollider();
+  g.Tick();
+  Touch(g, *g.Find("StoneA"));
+  EXPECT_EQ(a->virParent(), pivotA);
+  EXPECT_EQ(a->GameObject().GetTransform().Parent(), &pivotA->GetTransform());
+  g.Tick(40);
   EXPECT_EQ(g.world.ObjectCount(), objects);
   g.ExpectNoFailures();
 }
