@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -80,13 +81,23 @@ class AudioService {
 
   static AudioService& Instance();
 
+  // When the device opens and its clips are made. `Now`: in Init. `AfterFirstFrame`: Init only
+  // takes the device; the Update after the first opens it, and each Update after that makes one
+  // clip, the music last (which then starts). The first frame waits on none of it. A sound asked
+  // for before then opens the device and makes its own clip at once, so it is never late.
+  enum class Opening { Now, AfterFirstFrame };
+
   // Opens OpenAL when `wantDevice`, otherwise or when that fails the silent device; logs one
-  // info line saying which. Calling it again starts over with the current settings.
-  void Init(bool wantDevice);
+  // info line saying which (when it opens). Calling it again starts over with the current
+  // settings. Without `wantDevice` the silent device is taken at once, whatever `opening`.
+  void Init(bool wantDevice, Opening opening = Opening::Now);
   // Same with a given device (tests, other back ends); falls back to silence if it won't open.
-  void InitWithDevice(std::unique_ptr<AudioDevice> device);
+  void InitWithDevice(std::unique_ptr<AudioDevice> device, Opening opening = Opening::Now);
   void Shutdown();
-  bool Initialized() const { return device_ != nullptr; }
+  bool Initialized() const { return device_ != nullptr || waiting_ != nullptr; }
+  // True once the device is open and every clip and the music is made.
+  bool Warm() const { return device_ != nullptr && warmSteps_ > kSoundCount; }
+  // "none" before Init and while the device waits to be opened.
   std::string_view DeviceName() const;
 
   // Starts the sound's clip at its own mix level times the master volume, and records it.
@@ -126,11 +137,20 @@ class AudioService {
 
  private:
   AudioService();
-  void Adopt(std::unique_ptr<AudioDevice> device);
+  void Begin(std::unique_ptr<AudioDevice> device, Opening opening, std::string failure);
+  void OpenWaiting();
+  void WarmStep();
   void RefreshMusic();
   void Record(Sound s, bool audible);
 
   std::unique_ptr<AudioDevice> device_;
+  // A device not opened yet (Opening::AfterFirstFrame), the Updates it still waits, and the
+  // line logged if it will not open.
+  std::unique_ptr<AudioDevice> waiting_;
+  int waitUpdates_ = 0;
+  std::string failureLine_;
+  // Clips made for the device so far: the effects in order, then the music.
+  int warmSteps_ = 0;
   std::vector<PlayEvent> played_;
   std::array<bool, kSoundCount> startedThisFrame_{};
   bool musicEnabled_ = true;

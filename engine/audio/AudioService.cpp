@@ -40,45 +40,66 @@ float AudioService::BaseGain(Sound s) {
   return 0.0f;
 }
 
-void AudioService::Init(bool wantDevice) {
+void AudioService::Init(bool wantDevice, Opening opening) {
   Shutdown();
   // Read with the settings panel's rule, so a damaged value is repaired the same way for both.
   musicEnabled_ = Preferences::Instance().GetIntInRange(kMusicKey, 1, 0, 1) == 1;
-  std::unique_ptr<AudioDevice> device = wantDevice ? MakeOpenALDevice() : nullptr;
-  if (device && device->Open()) {
-    Log::Info("Audio: playing through " + std::string(device->Name()));
-    Adopt(std::move(device));
+  if (!wantDevice) {
+    Log::Info("Audio: output off, running silent");
+    device_ = SilentDevice();
+    warmSteps_ = kSoundCount + 1;  // a silent device needs no clips
+    RefreshMusic();
     return;
   }
-  Log::Info(wantDevice ? "Audio: no sound device, running silent" : "Audio: output off, running silent");
-  Adopt(SilentDevice());
+  Begin(MakeOpenALDevice(), opening, "Audio: no sound device, running silent");
 }
 
-void AudioService::InitWithDevice(std::unique_ptr<AudioDevice> device) {
+void AudioService::InitWithDevice(std::unique_ptr<AudioDevice> device, Opening opening) {
   Shutdown();
-  if (device && device->Open()) {
-    Log::Info("Audio: playing through " + std::string(device->Name()));
-    Adopt(std::move(device));
-    return;
-  }
-  Log::Info("Audio: " + std::string(device ? device->Name() : "no device") + " would not open, running silent");
-  Adopt(SilentDevice());
+  std::string failure = "Audio: " + std::string(device ? device->Name() : "no device") + " would not open, running silent";
+  Begin(std::move(device), opening, std::move(failure));
 }
 
-void AudioService::Adopt(std::unique_ptr<AudioDevice> device) {
-  device_ = std::move(device);
-  // Every buffer is made now so no Play has to make one mid-game; a silent device needs none.
-  if (device_->NeedsClips()) {
-    for (int i = 0; i < kSoundCount; ++i) device_->Preload(GetClip(static_cast<Sound>(i)));
-    device_->Preload(MusicClip());
+void AudioService::Begin(std::unique_ptr<AudioDevice> device, Opening opening, std::string failure) {
+  waiting_ = std::move(device);
+  failureLine_ = std::move(failure);
+  warmSteps_ = 0;
+  if (opening == Opening::AfterFirstFrame) {
+    waitUpdates_ = 1;  // the first frame's own Update
+    return;
+  }
+  OpenWaiting();
+  // Every buffer is made now so no Play has to make one mid-game.
+  while (!Warm()) WarmStep();
+}
+
+void AudioService::OpenWaiting() {
+  std::unique_ptr<AudioDevice> device = std::move(waiting_);
+  if (device && device->Open()) {
+    Log::Info("Audio: playing through " + std::string(device->Name()));
+    device_ = std::move(device);
+  } else {
+    Log::Info(failureLine_);
+    device_ = SilentDevice();
   }
   if (paused_) device_->Pause(true);
+  if (!device_->NeedsClips()) warmSteps_ = kSoundCount + 1;
   RefreshMusic();
+}
+
+void AudioService::WarmStep() {
+  if (warmSteps_ < kSoundCount) device_->Preload(GetClip(static_cast<Sound>(warmSteps_)));
+  else device_->Preload(MusicClip());
+  ++warmSteps_;
+  if (Warm()) RefreshMusic();
 }
 
 void AudioService::Shutdown() {
   if (device_ && musicStarted_) device_->StopMusic();
   device_.reset();
+  waiting_.reset();
+  waitUpdates_ = 0;
+  warmSteps_ = 0;
   musicStarted_ = false;
 }
 
@@ -87,6 +108,7 @@ std::string_view AudioService::DeviceName() const { return device_ ? device_->Na
 void AudioService::Play(Sound s) {
   const int index = static_cast<int>(s);
   if (index < 0 || index >= kSoundCount) return;
+  if (waiting_) OpenWaiting();  // asked for before the device's turn came: it opens now
   const bool audible = device_ && !paused_ && masterVolume_ > 0.0f && !startedThisFrame_[index];
   if (audible) {
     if (device_->NeedsClips()) device_->Play(GetClip(s), BaseGain(s) * masterVolume_);
@@ -121,6 +143,12 @@ void AudioService::SetPaused(bool paused) {
 
 void AudioService::Update() {
   startedThisFrame_.fill(false);
+  if (waiting_) {
+    if (waitUpdates_ > 0) --waitUpdates_;
+    else OpenWaiting();
+  } else if (device_ && !Warm()) {
+    WarmStep();
+  }
   if (device_) device_->Update();
 }
 
@@ -129,6 +157,7 @@ void AudioService::RefreshMusic() {
     musicStarted_ = false;
     return;
   }
+  if (!Warm()) return;  // the music starts with its clip made, the last step of the warm-up
   // Pausing holds the music where it is (the device pauses it); only turning it off stops it.
   if (musicEnabled_ && !paused_ && !musicStarted_) {
     if (device_->NeedsClips()) device_->StartMusic(MusicClip(), kMusicGain * masterVolume_);

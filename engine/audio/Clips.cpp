@@ -2,6 +2,7 @@
 // that makes them once per program.
 #include <array>
 #include <cmath>
+#include <mutex>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/Dsp.h"
@@ -250,17 +251,16 @@ Clip SynthesizeClip(Sound s) {
 }
 
 const Clip& GetClip(Sound s) {
-  // Built together on first use (a few milliseconds); a static local keeps this thread-safe.
-  static const std::array<Clip, kSoundCount> clips = [] {
-    std::array<Clip, kSoundCount> all;
-    for (int i = 0; i < kSoundCount; ++i) all[i] = SynthesizeClip(static_cast<Sound>(i));
-    return all;
-  }();
+  // Each clip is made on its first use (a few milliseconds), so a sound service warming up over
+  // several frames makes one at a time; call_once keeps that thread-safe.
+  static std::array<Clip, kSoundCount> clips;
+  static std::array<std::once_flag, kSoundCount> made;
   const int index = static_cast<int>(s);
   if (index < 0 || index >= kSoundCount) {
     static const Clip empty{kClipSampleRate, {}};
     return empty;
   }
+  std::call_once(made[index], [index] { clips[index] = SynthesizeClip(static_cast<Sound>(index)); });
   return clips[index];
 }
 

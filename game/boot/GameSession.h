@@ -41,6 +41,7 @@ struct SessionOptions {
   bool reducedMotion = false;
   bool terminalLog = true;       // print the log to the terminal
   bool wantAudio = false;        // open a sound device (a window, or headless with --sound)
+  bool audioAfterFirstFrame = false;  // the device opens and its clips are made after the first frame
   bool window = false;           // a window's GL context is current: draw into it
   std::string scene = "Scenes/Main";
 };

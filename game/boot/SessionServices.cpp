@@ -64,7 +64,9 @@ void SessionServices::Attach(GameSession& session) {
   // Physics keeps this world's colliders; its contacts and the tweens run where the session's
   // frame names them (SessionFrame).
   engine::Physics::Instance().Attach(world);
-  engine::AudioService::Instance().Init(session.Options().wantAudio);
+  engine::AudioService::Instance().Init(session.Options().wantAudio, session.Options().audioAfterFirstFrame
+                                                                       ? engine::AudioService::Opening::AfterFirstFrame
+                                                                       : engine::AudioService::Opening::Now);
   // Sounds and the music switch, for every session (window, browser, headless).
   engine::SceneObject* sound = world.CreateObject("[SoundDirector]");
   sound->SetPersistent(true);

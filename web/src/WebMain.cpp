@@ -69,6 +69,9 @@ game::SessionOptions ToSession(const Options& o, int width, int height) {
   s.shotsDir.clear();
   s.terminalLog = false;  // the platform's console sink shows the log
   s.wantAudio = true;
+  // Nothing is heard before the first touch (the browser holds the sound until then), so the
+  // first frame does not wait on the sound device or on making the clips and the music.
+  s.audioAfterFirstFrame = true;
   return s;
 }
 
@@ -228,11 +231,13 @@ int main(int argc, char** argv) {
     app.options = Options{};
   }
   engine::WebPlatform& platform = engine::WebPlatform::Instance();
+  // The browser reads the saved data (IndexedDB, in its own process) while the WebGL context is
+  // made here; a page that cannot draw reads nothing.
+  if (engine::WebPlatform::CanDraw()) platform.OpenStorage(kDataDir, [](bool) { App().storageDone = true; });
   if (!platform.Init(/*antialias=*/true)) return 1;
   platform.onVisibility = [](bool hidden) {
     if (App().window) App().window->OnFocusChanged(!hidden);
   };
-  platform.OpenStorage(kDataDir, [](bool) { App().storageDone = true; });
   // 0 frames per second: one frame per animation frame of the browser (paused in hidden tabs).
   emscripten_set_main_loop(Frame, 0, 0);
   return 0;

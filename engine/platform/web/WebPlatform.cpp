@@ -77,7 +77,10 @@ bool WebPlatform::Init(bool antialias) {
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   attrs.failIfMajorPerformanceCaveat = EM_FALSE;
   attrs.enableExtensionsByDefault = EM_TRUE;
-  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = ember_js_has_webgl2() ? emscripten_webgl_create_context("#canvas", &attrs) : 0;
+  // The canvas gets its size first, so the context's drawing buffer is made once at that size
+  // instead of at the default size and then again.
+  FitCanvas();
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = CanDraw() ? emscripten_webgl_create_context("#canvas", &attrs) : 0;
   if (ctx <= 0) {
     Log::Error("web: this browser cannot draw the game (no WebGL 2 context, code " + std::to_string(ctx) + ")");
     ember_js_cannot_draw();
@@ -95,10 +98,11 @@ bool WebPlatform::Init(bool antialias) {
   // the haptics service then only logs.
   if (ember_js_can_vibrate()) Haptics::Instance().SetDevice([](int ms) { ember_js_vibrate(ms); });
 
-  FitCanvas();
   ember_js_install_page();
   return true;
 }
+
+bool WebPlatform::CanDraw() { return ember_js_has_webgl2() != 0; }
 
 bool WebPlatform::FitCanvas() {
   double cssW = 0, cssH = 0;

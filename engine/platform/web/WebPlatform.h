@@ -19,6 +19,8 @@ class WebPlatform {
   // page and returns false.
   bool Init(bool antialias);
   bool Initialized() const { return context_ != 0; }
+  // False when the browser has no WebGL 2 at all (switched off, or too old): Init would fail.
+  static bool CanDraw();
 
   // Sets the canvas' backing store to the element's size in device pixels and the engine's
   // Screen to match, and queues the new size as a Resize event (the session makes the renderer

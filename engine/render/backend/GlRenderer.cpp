@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
@@ -18,55 +19,97 @@ using namespace gles;
 
 namespace {
 
-GLuint CompileStage(GLenum stage, const std::string& source, const char* name) {
-  GLuint s = glCreateShader(stage);
-  const char* src = source.c_str();
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(std::string("GlRenderer: shader '") + name + "' does not compile: " + log);
-    glDeleteShader(s);
-    return 0;
+// The renderer's programs, built together: every shader is compiled before any program is
+// linked, and no status is asked until every link is under way. A driver that compiles in the
+// background (a browser's, in its GPU process and with KHR_parallel_shader_compile on several
+// threads) then works on all of them at once, and the renderer waits once instead of at every
+// shader. A failure is found and logged the same as one at a time.
+class ProgramBatch {
+ public:
+  ProgramBatch() = default;
+  ProgramBatch(const ProgramBatch&) = delete;
+  ProgramBatch& operator=(const ProgramBatch&) = delete;
+  ~ProgramBatch() {
+    for (Entry& e : entries_) DeleteShaders(e);
   }
-  return s;
-}
 
-bool BuildProgram(Program& p, const char* name, const char* defines,
-                  std::initializer_list<const char*> vs, std::initializer_list<const char*> fs) {
-  std::string vsrc = std::string(shaders::kHeader) + defines;
-  for (const char* part : vs) vsrc += part;
-  std::string fsrc = std::string(shaders::kHeader) + defines;
-  for (const char* part : fs) fsrc += part;
-  GLuint v = CompileStage(GL_VERTEX_SHADER, vsrc, name);
-  GLuint f = CompileStage(GL_FRAGMENT_SHADER, fsrc, name);
-  if (!v || !f) {
-    if (v) glDeleteShader(v);
-    if (f) glDeleteShader(f);
-    return false;
+  // Starts compiling the program's two stages: the shared header, `defines`, then the parts.
+  void Add(Program& p, const char* name, const char* defines, std::initializer_list<const char*> vs,
+           std::initializer_list<const char*> fs) {
+    entries_.push_back({&p, name, Compile(GL_VERTEX_SHADER, defines, vs), Compile(GL_FRAGMENT_SHADER, defines, fs)});
   }
-  p.id = glCreateProgram();
-  glAttachShader(p.id, v);
-  glAttachShader(p.id, f);
-  glLinkProgram(p.id);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-  if (!ok) {
+
+  // Links every program, then checks each: true when all compiled and linked. A program that
+  // fails is logged (its compile or link log) and left without an id.
+  bool Finish() {
+    for (Entry& e : entries_) {
+      e.program->id = glCreateProgram();
+      glAttachShader(e.program->id, e.vs);
+      glAttachShader(e.program->id, e.fs);
+      glLinkProgram(e.program->id);
+    }
+    bool ok = true;
+    for (Entry& e : entries_) {
+      Program& p = *e.program;
+      GLint linked = 0;
+      glGetProgramiv(p.id, GL_LINK_STATUS, &linked);
+      if (!linked) {
+        ok = false;
+        // A stage that did not compile says why; only two that compiled leave the link's log.
+        const bool vertexOk = Compiled(e.vs, e.name);
+        const bool fragmentOk = Compiled(e.fs, e.name);
+        if (vertexOk && fragmentOk) {
+          char log[2048] = {};
+          glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+          Log::Error(std::string("GlRenderer: program '") + e.name + "' does not link: " + log);
+        }
+        glDeleteProgram(p.id);
+        p.id = 0;
+      } else {
+        for (int i = 0; i < kUniformCount; ++i) p.u[i] = glGetUniformLocation(p.id, kUniformNames[i]);
+      }
+      DeleteShaders(e);
+    }
+    entries_.clear();
+    return ok;
+  }
+
+ private:
+  struct Entry {
+    Program* program;
+    const char* name;
+    GLuint vs, fs;
+  };
+
+  static GLuint Compile(GLenum stage, const char* defines, std::initializer_list<const char*> parts) {
+    std::string source = std::string(shaders::kHeader) + defines;
+    for (const char* part : parts) source += part;
+    const GLuint s = glCreateShader(stage);
+    const char* src = source.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    return s;
+  }
+
+  static bool Compiled(GLuint shader, const char* name) {
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return true;
     char log[2048] = {};
-    glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-    Log::Error(std::string("GlRenderer: program '") + name + "' does not link: " + log);
-    glDeleteProgram(p.id);
-    p.id = 0;
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    Log::Error(std::string("GlRenderer: shader '") + name + "' does not compile: " + log);
     return false;
   }
-  for (int i = 0; i < kUniformCount; ++i) p.u[i] = glGetUniformLocation(p.id, kUniformNames[i]);
-  return true;
-}
+
+  // Shaders attached to a program are freed with it.
+  static void DeleteShaders(Entry& e) {
+    if (e.vs) glDeleteShader(e.vs);
+    if (e.fs) glDeleteShader(e.fs);
+    e.vs = e.fs = 0;
+  }
+
+  std::vector<Entry> entries_;
+};
 
 void FreeProgram(Program& p) {
   if (p.id) glDeleteProgram(p.id);
@@ -184,24 +227,25 @@ bool GlRenderer::Init() {
                      rendererName.find("softpipe") != std::string::npos ||
                      rendererName.find("SwiftShader") != std::string::npos;
   using namespace shaders;
-  bool ok = true;
-  ok &= BuildProgram(r.mesh[0], "mesh", "", {kSceneCommon, kMeshVertex}, {kSceneFragment});
-  ok &= BuildProgram(r.mesh[1], "mesh molten", "#define MOLTEN 1\n", {kSceneCommon, kMeshVertex},
-                     {kSceneFragment});
-  ok &= BuildProgram(r.meshGlow, "mesh glow", "#define GLOW 1\n", {kSceneCommon, kMeshVertex},
-                     {kSceneFragment});
-  ok &= BuildProgram(r.dyn[0], "dynamic", "#define DYNAMIC 1\n", {kSceneCommon, kDynamicVertex},
-                     {kSceneFragment});
-  ok &= BuildProgram(r.dyn[1], "dynamic molten", "#define DYNAMIC 1\n#define MOLTEN 1\n",
-                     {kSceneCommon, kDynamicVertex}, {kSceneFragment});
-  ok &= BuildProgram(r.dynGlow, "dynamic glow", "#define DYNAMIC 1\n#define GLOW 1\n",
-                     {kSceneCommon, kDynamicVertex}, {kSceneFragment});
-  ok &= BuildProgram(r.blur, "blur", "", {kFullscreenVertex}, {kBlurFragment});
-  ok &= BuildProgram(r.composite, "composite", "", {kCoverVertex}, {kCompositeFragment});
-  ok &= BuildProgram(r.vignette, "vignette", "#define NO_GLOW 1\n", {kCoverVertex}, {kCompositeFragment});
-  ok &= BuildProgram(r.worldText, "world text", "", {kWorldTextVertex}, {kWorldTextFragment});
+  ProgramBatch programs;
+  programs.Add(r.mesh[0], "mesh", "", {kSceneCommon, kMeshVertex}, {kSceneFragment});
+  programs.Add(r.mesh[1], "mesh molten", "#define MOLTEN 1\n", {kSceneCommon, kMeshVertex},
+               {kSceneFragment});
+  programs.Add(r.meshGlow, "mesh glow", "#define GLOW 1\n", {kSceneCommon, kMeshVertex},
+               {kSceneFragment});
+  programs.Add(r.dyn[0], "dynamic", "#define DYNAMIC 1\n", {kSceneCommon, kDynamicVertex},
+               {kSceneFragment});
+  programs.Add(r.dyn[1], "dynamic molten", "#define DYNAMIC 1\n#define MOLTEN 1\n",
+               {kSceneCommon, kDynamicVertex}, {kSceneFragment});
+  programs.Add(r.dynGlow, "dynamic glow", "#define DYNAMIC 1\n#define GLOW 1\n",
+               {kSceneCommon, kDynamicVertex}, {kSceneFragment});
+  programs.Add(r.blur, "blur", "", {kFullscreenVertex}, {kBlurFragment});
+  programs.Add(r.composite, "composite", "", {kCoverVertex}, {kCompositeFragment});
+  programs.Add(r.vignette, "vignette", "#define NO_GLOW 1\n", {kCoverVertex}, {kCompositeFragment});
+  programs.Add(r.worldText, "world text", "", {kWorldTextVertex}, {kWorldTextFragment});
   for (int i = 0; i < kUiPrograms; ++i)
-    ok &= BuildProgram(r.ui[i], "ui", kUiDefines[i], {kUiVertex}, {kUiFragment});
+    programs.Add(r.ui[i], "ui", kUiDefines[i], {kUiVertex}, {kUiFragment});
+  const bool ok = programs.Finish();
   if (!ok) {
     Shutdown();
     return false;

@@ -18,6 +18,7 @@ namespace {
 struct DeviceCalls {
   bool opens = true;
   bool needsClips = true;
+  int openCalls = 0;
   std::vector<std::pair<const Clip*, float>> plays;
   std::vector<bool> pauses;
   int musicStarts = 0, musicStops = 0, preloads = 0, updates = 0;
@@ -28,7 +29,10 @@ struct DeviceCalls {
 class RecordingDevice final : public AudioDevice {
  public:
   explicit RecordingDevice(std::shared_ptr<DeviceCalls> calls) : calls_(std::move(calls)) {}
-  bool Open() override { return calls_->opens; }
+  bool Open() override {
+    ++calls_->openCalls;
+    return calls_->opens;
+  }
   std::string_view Name() const override { return "recorder"; }
   bool NeedsClips() const override { return calls_->needsClips; }
   void Preload(const Clip&) override { ++calls_->preloads; }
@@ -52,7 +56,9 @@ class AudioServiceTest : public ::testing::Test {
   void SetUp() override { audio.Reset(); }
   void TearDown() override { audio.Reset(); }
 
-  void InitRecording() { audio.InitWithDevice(std::make_unique<RecordingDevice>(calls)); }
+  void InitRecording(AudioService::Opening opening = AudioService::Opening::Now) {
+    audio.InitWithDevice(std::make_unique<RecordingDevice>(calls), opening);
+  }
 
   AudioService& audio = AudioService::Instance();
   std::shared_ptr<DeviceCalls> calls = std::make_shared<DeviceCalls>();
@@ -227,6 +233,96 @@ TEST_F(AudioServiceTest, NothingSoundsBeforeInitOrAfterShutdown) {
   EXPECT_FALSE(audio.Played()[0].audible);
   EXPECT_FALSE(audio.Played()[1].audible);
   EXPECT_TRUE(calls->plays.empty());
+}
+
+// Opened after the first frame: the first frame's Update leaves the device alone, the next one
+// opens it, then one clip a frame, the music last, and the music starts with it.
+TEST_F(AudioServiceTest, ADeviceOpenedAfterTheFirstFrameMakesOneClipAFrame) {
+  CaptureSink log;
+  InitRecording(AudioService::Opening::AfterFirstFrame);
+  EXPECT_TRUE(audio.Initialized());
+  EXPECT_EQ(audio.DeviceName(), "none");
+  audio.Update();  // the first frame
+  EXPECT_EQ(calls->openCalls, 0);
+  EXPECT_EQ(log.Count(LogLevel::Info, "Audio:"), 0);
+
+  audio.Update();
+  EXPECT_EQ(calls->openCalls, 1);
+  EXPECT_EQ(audio.DeviceName(), "recorder");
+  EXPECT_TRUE(log.Contains("Audio: playing through recorder"));
+  EXPECT_EQ(calls->preloads, 0);
+  for (int frame = 1; frame <= kSoundCount + 1; ++frame) {
+    EXPECT_FALSE(audio.Warm()) << "frame " << frame;
+    EXPECT_EQ(calls->musicStarts, 0) << "frame " << frame;
+    audio.Update();
+    EXPECT_EQ(calls->preloads, frame);
+  }
+  EXPECT_TRUE(audio.Warm());
+  EXPECT_EQ(calls->musicStarts, 1);
+  EXPECT_EQ(calls->music, &MusicClip());
+  EXPECT_TRUE(audio.MusicPlaying());
+  audio.Update();
+  EXPECT_EQ(calls->preloads, kSoundCount + 1);
+  EXPECT_EQ(calls->openCalls, 1);
+  EXPECT_EQ(log.Count(LogLevel::Info, "Audio:"), 1);
+}
+
+// The first touch may come before the device's turn: its sound is heard all the same.
+TEST_F(AudioServiceTest, ASoundAskedForBeforeTheDeviceOpensIsPlayedAtOnce) {
+  InitRecording(AudioService::Opening::AfterFirstFrame);
+  audio.Play(Sound::Start);
+  EXPECT_EQ(calls->openCalls, 1);
+  ASSERT_EQ(calls->plays.size(), 1u);
+  EXPECT_EQ(calls->plays[0].first, &GetClip(Sound::Start));
+  EXPECT_FLOAT_EQ(calls->plays[0].second, AudioService::BaseGain(Sound::Start));
+  ASSERT_EQ(audio.Played().size(), 1u);
+  EXPECT_TRUE(audio.Played()[0].audible);
+  EXPECT_EQ(calls->musicStarts, 0) << "the music waits for its clip";
+  for (int frame = 0; frame <= kSoundCount + 1 && !audio.Warm(); ++frame) audio.Update();
+  EXPECT_TRUE(audio.Warm());
+  EXPECT_EQ(calls->openCalls, 1);
+  EXPECT_EQ(calls->musicStarts, 1);
+}
+
+TEST_F(AudioServiceTest, ALateDeviceFollowsWhatWasSetWhileItWaited) {
+  struct Case {
+    const char* what;
+    bool opens, pausedBefore, musicOn;
+    std::vector<bool> pauses;
+    int musicStarts;
+  };
+  for (const Case& c : {Case{"paused while waiting", true, true, true, {true}, 0},
+                        Case{"music switched off while waiting", true, false, false, {}, 0},
+                        Case{"plain", true, false, true, {}, 1},
+                        Case{"will not open", false, false, true, {}, 0}}) {
+    audio.Reset();
+    calls = std::make_shared<DeviceCalls>();
+    calls->opens = c.opens;
+    CaptureSink log;
+    InitRecording(AudioService::Opening::AfterFirstFrame);
+    audio.SetPaused(c.pausedBefore);
+    audio.SetMusicEnabled(c.musicOn);
+    for (int frame = 0; frame < kSoundCount + 4; ++frame) audio.Update();
+    EXPECT_TRUE(audio.Warm()) << c.what;
+    EXPECT_EQ(calls->pauses, c.pauses) << c.what;
+    EXPECT_EQ(calls->musicStarts, c.musicStarts) << c.what;
+    EXPECT_EQ(audio.DeviceName(), c.opens ? "recorder" : "silent") << c.what;
+    EXPECT_EQ(calls->preloads, c.opens ? kSoundCount + 1 : 0) << c.what;
+    EXPECT_EQ(log.Contains("recorder would not open"), !c.opens) << c.what;
+    EXPECT_EQ(audio.MusicPlaying(), c.musicOn && !c.pausedBefore) << c.what;
+  }
+}
+
+TEST_F(AudioServiceTest, AWaitingDeviceIsNeverOpenedAfterShutdown) {
+  InitRecording(AudioService::Opening::AfterFirstFrame);
+  audio.Shutdown();
+  EXPECT_FALSE(audio.Initialized());
+  for (int frame = 0; frame < 4; ++frame) audio.Update();
+  audio.Play(Sound::Coin);
+  EXPECT_EQ(calls->openCalls, 0);
+  EXPECT_TRUE(calls->plays.empty());
+  ASSERT_EQ(audio.Played().size(), 1u);
+  EXPECT_FALSE(audio.Played()[0].audible);
 }
 
 TEST_F(AudioServiceTest, PlayedLogStaysBoundedWithoutReallocating) {
