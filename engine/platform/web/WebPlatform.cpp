@@ -76,7 +76,10 @@ bool WebPlatform::Init(bool antialias) {
   attrs.preserveDrawingBuffer = EM_FALSE;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   attrs.failIfMajorPerformanceCaveat = EM_FALSE;
-  attrs.enableExtensionsByDefault = EM_TRUE;
+  // The renderer needs no extension beyond WebGL 2 itself; asking the browser for each one it
+  // offers (what the runtime does by default) costs start-up time. KHR_parallel_shader_compile
+  // is turned on below where offered, so the programs compile on several threads.
+  attrs.enableExtensionsByDefault = EM_FALSE;
   // The canvas gets its size first, so the context's drawing buffer is made once at that size
   // instead of at the default size and then again.
   FitCanvas();
@@ -93,6 +96,7 @@ bool WebPlatform::Init(bool antialias) {
     return false;
   }
   context_ = static_cast<int>(ctx);
+  emscripten_webgl_enable_extension(ctx, "KHR_parallel_shader_compile");
 
   // Browsers without a vibration motor (or without the API, like most desktops) get no device:
   // the haptics service then only logs.
