@@ -15,7 +15,7 @@
 
 namespace game {
 
-bool FrameRenderer::Init(bool headless, int width, int height, const std::string& fontPath) {
+bool FrameRenderer::Init(bool headless, int width, int height, const std::string& fontPath, bool waitForPrograms) {
   headless_ = headless;
   width_ = width;
   height_ = height;
@@ -23,7 +23,7 @@ bool FrameRenderer::Init(bool headless, int width, int height, const std::string
     engine::Log::Warn("no headless GL context (" + egl_.Error() + "): frames are not drawn");
     return false;
   }
-  if (!renderer_.Init()) {
+  if (!renderer_.Init(waitForPrograms)) {
     if (headless) egl_.Destroy();
     return false;
   }
@@ -68,6 +68,13 @@ FrameRenderer::~FrameRenderer() {
     FinishInit();
     Shutdown();
   }
+}
+
+bool FrameRenderer::FinishPrograms() {
+  if (!ready_) return false;
+  if (renderer_.FinishPrograms()) return true;
+  Shutdown();
+  return false;
 }
 
 void FrameRenderer::Shutdown() {

@@ -22,8 +22,12 @@ namespace game {
 class FrameRenderer : public engine::WorldSystem {
  public:
   // Headless: makes its own EGL context of the screen size. Windowed: uses the current context
-  // (the window's). False with the reason logged when GL cannot start.
-  bool Init(bool headless, int width, int height, const std::string& fontPath);
+  // (the window's). False with the reason logged when GL cannot start. With `waitForPrograms`
+  // false the shader programs go on compiling in the driver until FinishPrograms (or the first
+  // frame drawn) checks them.
+  bool Init(bool headless, int width, int height, const std::string& fontPath, bool waitForPrograms = true);
+  // Checks the programs Init left compiling: false, logged and shut down when one failed.
+  bool FinishPrograms();
   // Headless, the same work started on a worker thread, so the context, the shaders and the font
   // are made while the session loads its files; FinishInit waits for it, writes the worker's log
   // lines, and makes the context current on the calling thread. Its result is Init's.

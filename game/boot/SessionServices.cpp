@@ -39,6 +39,15 @@ bool& FinalScreenshotDone() {
   static bool done = false;
   return done;
 }
+void RemoveFrames(engine::World& world) {
+  if (auto& frames = SessionFrames()) {
+    frames->onWriteFailed = nullptr;
+    world.RemoveSystem(frames.get());
+    frames->Shutdown();
+    frames.reset();
+  }
+}
+
 void AddFrames(GameSession& session, std::unique_ptr<FrameRenderer> frames) {
   const SessionOptions& o = session.Options();
   frames->SetShots(o.shotsDir, o.every);
@@ -77,8 +86,10 @@ void SessionServices::Attach(GameSession& session) {
   const SessionOptions& o = session.Options();
   FinalScreenshotDone() = false;
   if (o.window) {
+    // The driver compiles the shader programs while the session loads its files; FinishAttach
+    // checks them.
     auto frames = std::make_unique<FrameRenderer>();
-    if (frames->Init(false, o.width, o.height, UiFontPath())) AddFrames(session, std::move(frames));
+    if (frames->Init(false, o.width, o.height, UiFontPath(), /*waitForPrograms=*/false)) AddFrames(session, std::move(frames));
     else if (!o.shotsDir.empty()) session.NoteFailure("no frames can be drawn, so no shots are written to " + o.shotsDir);
   } else if (!o.screenshot.empty() || !o.shotsDir.empty() || session.ScriptPresses(ScreenShot::kTakeKey)) {
     StartingFrames() = std::make_unique<FrameRenderer>();
@@ -87,6 +98,11 @@ void SessionServices::Attach(GameSession& session) {
 }
 
 void SessionServices::FinishAttach(GameSession& session) {
+  if (FrameRenderer* window = Frames(); window && !window->FinishPrograms()) {
+    RemoveFrames(session.World());
+    if (!session.Options().shotsDir.empty())
+      session.NoteFailure("no frames can be drawn, so no shots are written to " + session.Options().shotsDir);
+  }
   std::unique_ptr<FrameRenderer> frames = std::move(StartingFrames());
   if (!frames) return;
   if (frames->FinishInit()) {
@@ -112,12 +128,7 @@ void SessionServices::Detach(GameSession& session) {
   engine::World& world = session.World();
   StartingFrames().reset();  // a session that never finished starting: its renderer stops
   if (!WriteFinalScreenshot(session)) engine::Log::Warn("cannot write the screenshot " + session.Options().screenshot);
-  if (auto& frames = SessionFrames()) {
-    frames->onWriteFailed = nullptr;
-    world.RemoveSystem(frames.get());
-    frames->Shutdown();
-    frames.reset();
-  }
+  RemoveFrames(world);
   world.RemoveSystem(&engine::Tweens::Instance());
   engine::Physics::Instance().Detach(world);
   SessionEventSystem().reset();

@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "engine/render/backend/GlProgramBatch.h"
 #include "engine/render/backend/GlRendererImpl.h"
 #include "engine/render/backend/GlShaders.h"
 
@@ -18,98 +19,6 @@ namespace engine {
 using namespace gles;
 
 namespace {
-
-// The renderer's programs, built together: every shader is compiled before any program is
-// linked, and no status is asked until every link is under way. A driver that compiles in the
-// background (a browser's, in its GPU process and with KHR_parallel_shader_compile on several
-// threads) then works on all of them at once, and the renderer waits once instead of at every
-// shader. A failure is found and logged the same as one at a time.
-class ProgramBatch {
- public:
-  ProgramBatch() = default;
-  ProgramBatch(const ProgramBatch&) = delete;
-  ProgramBatch& operator=(const ProgramBatch&) = delete;
-  ~ProgramBatch() {
-    for (Entry& e : entries_) DeleteShaders(e);
-  }
-
-  // Starts compiling the program's two stages: the shared header, `defines`, then the parts.
-  void Add(Program& p, const char* name, const char* defines, std::initializer_list<const char*> vs,
-           std::initializer_list<const char*> fs) {
-    entries_.push_back({&p, name, Compile(GL_VERTEX_SHADER, defines, vs), Compile(GL_FRAGMENT_SHADER, defines, fs)});
-  }
-
-  // Links every program, then checks each: true when all compiled and linked. A program that
-  // fails is logged (its compile or link log) and left without an id.
-  bool Finish() {
-    for (Entry& e : entries_) {
-      e.program->id = glCreateProgram();
-      glAttachShader(e.program->id, e.vs);
-      glAttachShader(e.program->id, e.fs);
-      glLinkProgram(e.program->id);
-    }
-    bool ok = true;
-    for (Entry& e : entries_) {
-      Program& p = *e.program;
-      GLint linked = 0;
-      glGetProgramiv(p.id, GL_LINK_STATUS, &linked);
-      if (!linked) {
-        ok = false;
-        // A stage that did not compile says why; only two that compiled leave the link's log.
-        const bool vertexOk = Compiled(e.vs, e.name);
-        const bool fragmentOk = Compiled(e.fs, e.name);
-        if (vertexOk && fragmentOk) {
-          char log[2048] = {};
-          glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-          Log::Error(std::string("GlRenderer: program '") + e.name + "' does not link: " + log);
-        }
-        glDeleteProgram(p.id);
-        p.id = 0;
-      } else {
-        for (int i = 0; i < kUniformCount; ++i) p.u[i] = glGetUniformLocation(p.id, kUniformNames[i]);
-      }
-      DeleteShaders(e);
-    }
-    entries_.clear();
-    return ok;
-  }
-
- private:
-  struct Entry {
-    Program* program;
-    const char* name;
-    GLuint vs, fs;
-  };
-
-  static GLuint Compile(GLenum stage, const char* defines, std::initializer_list<const char*> parts) {
-    std::string source = std::string(shaders::kHeader) + defines;
-    for (const char* part : parts) source += part;
-    const GLuint s = glCreateShader(stage);
-    const char* src = source.c_str();
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    return s;
-  }
-
-  static bool Compiled(GLuint shader, const char* name) {
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return true;
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    Log::Error(std::string("GlRenderer: shader '") + name + "' does not compile: " + log);
-    return false;
-  }
-
-  // Shaders attached to a program are freed with it.
-  static void DeleteShaders(Entry& e) {
-    if (e.vs) glDeleteShader(e.vs);
-    if (e.fs) glDeleteShader(e.fs);
-    e.vs = e.fs = 0;
-  }
-
-  std::vector<Entry> entries_;
-};
 
 void FreeProgram(Program& p) {
   if (p.id) glDeleteProgram(p.id);
@@ -213,7 +122,7 @@ int GlRenderer::Height() const { return impl_->height; }
 const RenderStats& GlRenderer::LastStats() const { return impl_->stats; }
 void GlRenderer::SetTargetFramebuffer(unsigned fbo) { impl_->target = fbo; }
 
-bool GlRenderer::Init() {
+bool GlRenderer::Init(bool waitForPrograms) {
   Impl& r = *impl_;
   if (r.initialized) return true;
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -227,29 +136,28 @@ bool GlRenderer::Init() {
                      rendererName.find("softpipe") != std::string::npos ||
                      rendererName.find("SwiftShader") != std::string::npos;
   using namespace shaders;
-  ProgramBatch programs;
-  programs.Add(r.mesh[0], "mesh", "", {kSceneCommon, kMeshVertex}, {kSceneFragment});
-  programs.Add(r.mesh[1], "mesh molten", "#define MOLTEN 1\n", {kSceneCommon, kMeshVertex},
-               {kSceneFragment});
-  programs.Add(r.meshGlow, "mesh glow", "#define GLOW 1\n", {kSceneCommon, kMeshVertex},
-               {kSceneFragment});
-  programs.Add(r.dyn[0], "dynamic", "#define DYNAMIC 1\n", {kSceneCommon, kDynamicVertex},
-               {kSceneFragment});
-  programs.Add(r.dyn[1], "dynamic molten", "#define DYNAMIC 1\n#define MOLTEN 1\n",
-               {kSceneCommon, kDynamicVertex}, {kSceneFragment});
-  programs.Add(r.dynGlow, "dynamic glow", "#define DYNAMIC 1\n#define GLOW 1\n",
-               {kSceneCommon, kDynamicVertex}, {kSceneFragment});
-  programs.Add(r.blur, "blur", "", {kFullscreenVertex}, {kBlurFragment});
-  programs.Add(r.composite, "composite", "", {kCoverVertex}, {kCompositeFragment});
-  programs.Add(r.vignette, "vignette", "#define NO_GLOW 1\n", {kCoverVertex}, {kCompositeFragment});
-  programs.Add(r.worldText, "world text", "", {kWorldTextVertex}, {kWorldTextFragment});
+  auto programs = std::make_unique<ProgramBatch>();
+  ProgramBatch& batch = *programs;
+  batch.Add(r.mesh[0], "mesh", "", {kSceneCommon, kMeshVertex}, {kSceneFragment});
+  batch.Add(r.mesh[1], "mesh molten", "#define MOLTEN 1\n", {kSceneCommon, kMeshVertex},
+            {kSceneFragment});
+  batch.Add(r.meshGlow, "mesh glow", "#define GLOW 1\n", {kSceneCommon, kMeshVertex},
+            {kSceneFragment});
+  batch.Add(r.dyn[0], "dynamic", "#define DYNAMIC 1\n", {kSceneCommon, kDynamicVertex},
+            {kSceneFragment});
+  batch.Add(r.dyn[1], "dynamic molten", "#define DYNAMIC 1\n#define MOLTEN 1\n",
+            {kSceneCommon, kDynamicVertex}, {kSceneFragment});
+  batch.Add(r.dynGlow, "dynamic glow", "#define DYNAMIC 1\n#define GLOW 1\n",
+            {kSceneCommon, kDynamicVertex}, {kSceneFragment});
+  batch.Add(r.blur, "blur", "", {kFullscreenVertex}, {kBlurFragment});
+  batch.Add(r.composite, "composite", "", {kCoverVertex}, {kCompositeFragment});
+  batch.Add(r.vignette, "vignette", "#define NO_GLOW 1\n", {kCoverVertex}, {kCompositeFragment});
+  batch.Add(r.worldText, "world text", "", {kWorldTextVertex}, {kWorldTextFragment});
   for (int i = 0; i < kUiPrograms; ++i)
-    programs.Add(r.ui[i], "ui", kUiDefines[i], {kUiVertex}, {kUiFragment});
-  const bool ok = programs.Finish();
-  if (!ok) {
-    Shutdown();
-    return false;
-  }
+    batch.Add(r.ui[i], "ui", kUiDefines[i], {kUiVertex}, {kUiFragment});
+  batch.Link();
+  programs_ = std::move(programs);
+  if (waitForPrograms && !FinishPrograms()) return false;  // nothing else is made
 
   // Per-frame geometry: position, uv, colour.
   glGenVertexArrays(1, &r.dynVao);
@@ -330,8 +238,20 @@ bool GlRenderer::Init() {
   return true;
 }
 
+bool GlRenderer::FinishPrograms() {
+  if (!programs_) return impl_->initialized;
+  const bool ok = programs_->Finish();
+  programs_.reset();
+  if (!ok) Shutdown();
+  return ok;
+}
+
 void GlRenderer::Shutdown() {
   Impl& r = *impl_;
+  if (programs_) {
+    programs_->Drop();
+    programs_.reset();
+  }
   Program* programs[] = {&r.mesh[0], &r.mesh[1], &r.meshGlow, &r.dyn[0], &r.dyn[1], &r.dynGlow,
                          &r.blur, &r.composite, &r.vignette, &r.worldText};
   for (Program* p : programs) FreeProgram(*p);
@@ -474,6 +394,7 @@ const Font* GlRenderer::GetFont(FontId id) const {
 void GlRenderer::Render(const RenderList& list) {
   Impl& r = *impl_;
   r.stats = RenderStats{};
+  if (programs_ && !FinishPrograms()) return;  // never drawn with programs not known to work
   if (!r.initialized) return;
   r.BeginFrame(list);
   r.SortDraws(list);

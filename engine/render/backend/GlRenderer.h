@@ -11,6 +11,9 @@
 namespace engine {
 
 class Font;
+namespace gles {
+class ProgramBatch;
+}
 
 struct RenderStats {
   int drawCalls = 0;
@@ -28,8 +31,13 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   // Compiles shaders and creates buffers; needs a current OpenGL ES 3 context. Logs and returns
-  // false when something is missing.
-  bool Init();
+  // false when something is missing. With `waitForPrograms` false the programs are left to the
+  // driver (a browser's compiles them beside the caller's own work) and only checked by
+  // FinishPrograms, or by the first Render at the latest.
+  bool Init(bool waitForPrograms = true);
+  // Waits for the programs Init left and checks them: false, logged, and the renderer shut down
+  // when one does not compile or link. Without programs waiting: whether the renderer is set up.
+  bool FinishPrograms();
   // Frees every GL object (call with the context still current). The destructor makes no GL
   // calls, because by then the context may be gone.
   void Shutdown();
@@ -66,6 +74,7 @@ class GlRenderer {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  std::unique_ptr<gles::ProgramBatch> programs_;  // linking, not checked yet
 };
 
 }  // namespace engine

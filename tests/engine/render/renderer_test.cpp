@@ -428,6 +428,32 @@ TEST_F(RendererTest, MultisampledTargetIsResolvedForReadBack) {
   ASSERT_TRUE(context_->MakeCurrent());
 }
 
+// Programs left compiling by Init are checked by FinishPrograms or, at the latest, by the first
+// frame, which then draws what a renderer that waited at Init draws.
+TEST_F(RendererTest, ProgramsLeftCompilingAtInitDrawTheSameFrame) {
+  RenderList list = Empty(48, 32);
+  MaterialParams flat;
+  flat.kind = MaterialKind::Unlit;
+  list.AddBillboard({0, 0, 0}, {-1, 0, 0}, {0, 1, 0}, 0.5f, {1, 0.5f, 0, 1}, flat, engine::DynamicShape::Solid);
+  const Frame waited = Draw(list);
+  ASSERT_TRUE(waited.Near(24, 16, {255, 128, 0, 255}, 2)) << waited.Describe(24, 16);
+  for (const bool checkFirst : {true, false}) {
+    engine::GlRenderer r;
+    ASSERT_TRUE(r.Init(/*waitForPrograms=*/false));
+    EXPECT_TRUE(r.IsInitialized());
+    if (checkFirst) EXPECT_TRUE(r.FinishPrograms());
+    r.SetTargetFramebuffer(context_->Framebuffer());
+    r.Resize(48, 32);
+    r.Render(list);
+    std::vector<std::uint8_t> px;
+    ASSERT_TRUE(r.ReadPixels(px));
+    EXPECT_EQ(px, waited.rgba) << (checkFirst ? "checked before the frame" : "checked by the frame");
+    EXPECT_TRUE(r.FinishPrograms()) << "nothing left to check";
+    r.Shutdown();
+    EXPECT_FALSE(r.FinishPrograms()) << "shut down";
+  }
+}
+
 TEST_F(RendererTest, FallbackDisplayRendersWhenSurfacelessIsNotUsed) {
   engine::EglHeadless fallback;
   if (!fallback.Create(24, 16, 0, /*allowSurfaceless=*/false)) {
