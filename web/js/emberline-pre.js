@@ -168,7 +168,9 @@ var EmberWeb = {
     var done = function (err) {
       if (EmberWeb.storage !== 'loading') return;
       clearTimeout(EmberWeb.storageTimer);
-      EmberWeb.notice(null);
+      // Only the storage's own notice goes: the read runs while the WebGL context is made, and
+      // a page that cannot draw keeps saying so.
+      if (EmberWeb.storageSlow) EmberWeb.notice(null);
       EmberWeb.times.storageRead = performance.now();
       EmberWeb.storage = err ? 'failed' : 'ok';
       if (err) console.warn('emberline: reading the saved data failed:', err);
