@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -270,4 +271,41 @@ TEST(HudLayout, TheCoinCounterKeepsClearOfItsIconAtEveryBalance) {
     r.ExpectNoErrors();
   }
   engine::SafeArea::Reset();
+}
+
+// The progress bar's badges hold the numbers of this level and the next inside their circles,
+// with a margin, from the first level to the last the game can count: long numbers shrink,
+// short ones keep the layout's size.
+TEST(HudLayout, TheLevelBadgesHoldTheirNumbersInsideTheirCircles) {
+  engine::Font font;
+  ASSERT_TRUE(font.LoadFile(std::string(EMBER_SOURCE_DIR) + "/Assets/" + engine::Text::kDefaultFont)) << font.LastError();
+  constexpr float kMargin = 0.1f;  // of the circle's width, on either side of the number
+  const int savedLevels[] = {0, 8, 98, 443, 998, 9998, 2147483646};
+  for (const int saved : savedLevels) {
+    SCOPED_TRACE(saved);
+    game::SessionOptions o = OnScreen({"390x844 browser view", 390, 844, 0.0f, 0.0f});
+    o.startLevel = saved;
+    GameRun r(o);
+    ASSERT_TRUE(r.Start());
+    r.Frames(3);
+    engine::World& world = r.Session().World();
+    for (const auto& [number, circle, shown] : {std::tuple{"Play/Progress/From", "Play/Progress/FromBg", saved + 1LL},
+                                                std::tuple{"Play/Progress/To", "Play/Progress/ToBg", saved + 2LL}}) {
+      SCOPED_TRACE(number);
+      ASSERT_EQ(r.Text(number), std::to_string(shown));
+      const engine::Transform* node = world.Find("[UI]")->GetTransform().Find(number);
+      const auto* text = node->Object().GetComponent<engine::Text>();
+      const auto* rect = node->Object().GetComponent<engine::RectTransform>();
+      Box box, bg;
+      ASSERT_TRUE(BoxOf(world, number, box, false));
+      ASSERT_TRUE(BoxOf(world, circle, bg, false));
+      const float screenPerRef = (box.hi.x - box.lo.x) / rect->Rect().size.x;
+      const float half = 0.5f * font.Measure(text->text, text->fontSize).x * screenPerRef;
+      const float middle = 0.5f * (box.lo.x + box.hi.x), margin = kMargin * (bg.hi.x - bg.lo.x);
+      EXPECT_GE(middle - half, bg.lo.x + margin) << "\"" << text->text << "\" at " << text->fontSize;
+      EXPECT_LE(middle + half, bg.hi.x - margin) << "\"" << text->text << "\" at " << text->fontSize;
+      if (shown < 100) EXPECT_EQ(text->fontSize, 36.0f) << "a short number keeps the layout's size";
+    }
+    r.ExpectNoErrors();
+  }
 }

@@ -59,8 +59,9 @@ void LevelProgress::OnFrame() {
   const int level = ORVEX::Manager::LevelManager::Instance().Level();
   if (level != level_) {
     level_ = level;
-    if (engine::Text* t = from_.Get()) t->SetText(std::to_string(static_cast<long long>(level) + 1));
-    if (engine::Text* t = to_.Get()) t->SetText(std::to_string(static_cast<long long>(level) + 2));
+    // Long level numbers shrink to stay inside their badges.
+    if (engine::Text* t = from_.Get()) fromText_.Show(*t, std::to_string(static_cast<long long>(level) + 1));
+    if (engine::Text* t = to_.Get()) toText_.Show(*t, std::to_string(static_cast<long long>(level) + 2));
   }
   const float share = ShareOfTheWay();
   if (share == shown_) return;

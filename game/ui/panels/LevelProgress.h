@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/ui/panels/NumberText.h"
 
 class Scene;
 namespace engine {
@@ -29,6 +30,7 @@ class LevelProgress : public engine::Component {
   engine::Ref<engine::RectTransform> fill_;
   engine::Ref<engine::Text> from_;
   engine::Ref<engine::Text> to_;
+  NumberText fromText_, toText_;
   float fullWidth_ = 0.0f;
   float shown_ = -1.0f;
   int level_ = -1;

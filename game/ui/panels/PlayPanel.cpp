@@ -49,17 +49,8 @@ void PlayPanel::UpdateMoneyAmount(int amount) {
 }
 
 void PlayPanel::ShowCount() {
-  if (!CoinAmount) return;
-  if (layoutFontSize_ <= 0.0f) layoutFontSize_ = CoinAmount->fontSize;
-  CoinAmount->SetText(std::to_string(countShown_));
-  // No digit of the UI font is wider than this share of its line height ('4' is the widest), so
-  // a balance of n digits at size s is at most n * kWidestDigit * s wide. Long balances shrink
-  // to stay inside the counter's rectangle, which keeps clear of the coin icon.
-  constexpr float kWidestDigit = 0.59f;
-  const auto* rect = CoinAmount->GameObject().GetComponent<engine::RectTransform>();
-  const float width = rect ? rect->Rect().size.x : 0.0f;
-  const float digits = static_cast<float>(CoinAmount->text.size());
-  CoinAmount->fontSize = width > 0.0f ? std::min(layoutFontSize_, width / (digits * kWidestDigit)) : layoutFontSize_;
+  // Long balances shrink to stay inside the counter's rectangle, which keeps clear of the icon.
+  if (CoinAmount) countText_.Show(*CoinAmount, std::to_string(countShown_));
 }
 
 void PlayPanel::OnCoinLanded(int coin) {

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/ui/panels/NumberText.h"
 #include "game/ui/panels/PlayPanelProp.h"
 
 class CoinTween;
@@ -46,7 +47,7 @@ class PlayPanel : public PlayPanelProp {
   void ShowPanel() { Show(); }
 
   int countShown_ = 0;
-  float layoutFontSize_ = 0.0f;  // the counter's size in its layout, for balances that fit it
+  NumberText countText_;
   bool countingCoins_ = false;  // the listener is on the coin panel
 };
 
