@@ -5,6 +5,7 @@
 // rectangles; every balance the game can hold keeps clear of the coin icon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -306,6 +307,41 @@ TEST(HudLayout, TheLevelBadgesHoldTheirNumbersInsideTheirCircles) {
       EXPECT_LE(middle + half, bg.hi.x - margin) << "\"" << text->text << "\" at " << text->fontSize;
       if (shown < 100) EXPECT_EQ(text->fontSize, 36.0f) << "a short number keeps the layout's size";
     }
+    r.ExpectNoErrors();
+  }
+}
+
+// The reward panel's "$ n" stays inside its rectangle and clear of the coin beside it for the
+// reward of any level, up to the largest the game pays; the first levels' keep the layout's size.
+TEST(HudLayout, TheRewardKeepsClearOfItsCoinAtEveryLevel) {
+  engine::Font font;
+  ASSERT_TRUE(font.LoadFile(std::string(EMBER_SOURCE_DIR) + "/Assets/" + engine::Text::kDefaultFont)) << font.LastError();
+  constexpr float kClear = 10.0f;  // reference pixels between the coin and the text
+  const int savedLevels[] = {0, 98, 99998, 2147483646};
+  for (const int saved : savedLevels) {
+    SCOPED_TRACE(saved);
+    game::SessionOptions o = OnScreen({"390x844 browser view", 390, 844, 0.0f, 0.0f});
+    o.startLevel = saved;
+    GameRun r(o);
+    ASSERT_GT(StartPlaying(r), 0);
+    r.Play("+0 key F5");  // the developer key that wins the level
+    ASSERT_GT(r.Until([&] { return r.Visible("Complete/CompleteBtn"); }, 10 * kFps), 0);
+    const std::string path = "Complete/@CompleteImg/CoinBg/CoinTxt";
+    ASSERT_EQ(r.Text(path), "$ " + std::to_string(std::min<long long>(saved * 50LL + 50, 2147483647)));
+    engine::World& world = r.Session().World();
+    const engine::Transform* node = world.Find("[UI]")->GetTransform().Find(path);
+    const auto* text = node->Object().GetComponent<engine::Text>();
+    const auto* rect = node->Object().GetComponent<engine::RectTransform>();
+    Box box, coin;
+    ASSERT_TRUE(BoxOf(world, path, box, false));
+    ASSERT_TRUE(BoxOf(world, "Complete/@CompleteImg/CoinBg/CoinRect", coin, false));
+    const float screenPerRef = (box.hi.x - box.lo.x) / rect->Rect().size.x;
+    const float width = font.Measure(text->text, text->fontSize).x;
+    EXPECT_LE(width, rect->Rect().size.x) << "\"" << text->text << "\" at " << text->fontSize;
+    const float first = 0.5f * (box.lo.x + box.hi.x) - 0.5f * width * screenPerRef;
+    EXPECT_GE(first - coin.hi.x, kClear * screenPerRef)
+        << "\"" << text->text << "\" at " << text->fontSize << " starts at " << first << ", the coin ends at " << coin.hi.x;
+    if (saved < 100) EXPECT_EQ(text->fontSize, 88.0f) << "a short reward keeps the layout's size";
     r.ExpectNoErrors();
   }
 }

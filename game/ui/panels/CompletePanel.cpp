@@ -41,7 +41,8 @@ void CompletePanel::Show() {
   UIComponent::Show();
   isComplete = false;
   award = ORVEX::Manager::PendingWin::AwardFor(ORVEX::Manager::LevelManager::Instance().Level());
-  if (CoinTxt) CoinTxt->SetText("$ " + std::to_string(award));
+  // A large reward shrinks to stay clear of the coin beside it.
+  if (CoinTxt) awardText_.Show(*CoinTxt, "$ " + std::to_string(award));
   if (CompleteBtnText) CompleteBtnText->ShowText("<bounce>CLAIM</bounce>");
   ShowLevelAndStars();
 }

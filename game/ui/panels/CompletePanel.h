@@ -2,6 +2,7 @@
 // coins into the play panel's counter, then pays them, resets the overview and advances the level.
 #pragma once
 #include "game/ui/panels/CompletePanelProp.h"
+#include "game/ui/panels/NumberText.h"
 
 namespace ORVEX::UIFramework {
 
@@ -32,6 +33,8 @@ class CompletePanel : public CompletePanelProp {
   void ShowLevelAndStars();
   // The last coin has landed.
   void OnCoinsArrived();
+
+  NumberText awardText_;
 };
 
 }  // namespace ORVEX::UIFramework

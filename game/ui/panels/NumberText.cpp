@@ -8,8 +8,8 @@
 #include "engine/ui/RectTransform.h"
 
 namespace {
-// No digit of the UI font is wider than this share of its line height ('4' is the widest), so
-// n digits at size s are at most n * kWidestDigit * s wide, whichever digits they are.
+// No digit of the UI font is wider than this share of its line height ('4' is the widest; '$'
+// and the space are narrower), so n of them at size s are at most n * kWidestDigit * s wide.
 constexpr float kWidestDigit = 0.59f;
 }  // namespace
 

@@ -1,6 +1,7 @@
-// A number in one of the HUD's fixed rectangles (the coin balance, the level badges of the
-// progress bar): shown at its layout's size while its digits fit the rectangle's width, and
-// smaller when they would not, so a long number never runs out over what lies beside it.
+// A number in one of the fixed rectangles of the HUD and the reward panel (the coin balance, the
+// level badges of the progress bar, the reward): shown at its layout's size while it fits the
+// rectangle's width, and smaller when it would not, so a long number never runs out over what
+// lies beside it.
 #pragma once
 #include <string>
 
@@ -10,8 +11,9 @@ class Text;
 
 class NumberText {
  public:
-  // Shows `digits` (decimal digits) in `text`, at the largest size up to the layout's at which
-  // any digits of that count fit the width of `text`'s rectangle.
+  // Shows `digits` (decimal digits, and marks no wider than a digit, such as "$ ") in `text`, at
+  // the largest size up to the layout's at which any such text of that length fits the width of
+  // `text`'s rectangle.
   void Show(engine::Text& text, std::string digits);
 
  private:
