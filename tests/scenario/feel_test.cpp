@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/SceneObject.h"
@@ -306,6 +307,29 @@ TEST(Feel, TheCoinCounterCountsUpWithEveryLandingCoin) {
   // Twenty coins: nineteen worth 2 and the last worth the rest, each counted as it lands.
   EXPECT_GE(shown.size(), 15u);
   EXPECT_EQ(r.Text("Play/CoinBg/CoinAmount"), std::to_string(before + 50));
+  r.ExpectNoErrors();
+}
+
+// A reward claimed with the balance almost at the largest the game holds: the counter counts up
+// to that largest balance and stops there, as the balance does, never wrapping round.
+TEST(Feel, TheCoinCounterStopsAtTheLargestBalance) {
+  GameRun r;
+  ASSERT_GT(StartPlaying(r), 0);
+  constexpr int kLargest = 2147483647;
+  ORVEX::Manager::MoneyManager::Instance().Gain(kLargest - 10);
+  r.Play("+0 key F5");  // the developer key that wins the level
+  ASSERT_GT(r.Until([&] { return r.Visible("Complete/CompleteBtn"); }, 10 * kFps), 0);
+  r.Play("+0 tap Complete/CompleteBtn");
+  std::vector<long long> shown;
+  ASSERT_GT(r.Until([&] {
+    const long long value = std::stoll(r.Text("Play/CoinBg/CoinAmount"));
+    if (shown.empty() || shown.back() != value) shown.push_back(value);
+    return ORVEX::Manager::LevelManager::Instance().Level() != 0;
+  }, 5 * kFps), 0);
+  ASSERT_FALSE(shown.empty());
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]) << "step " << i;
+  EXPECT_EQ(shown.back(), kLargest);
+  EXPECT_EQ(ORVEX::Manager::MoneyManager::Instance().Money(), kLargest);
   r.ExpectNoErrors();
 }
 
