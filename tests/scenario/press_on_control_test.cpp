@@ -114,10 +114,8 @@ TEST(PressOnControl, AFocusPauseResumesOnAPressElsewhereButNotOnTheGear) {
   for (const Case c : {Case{"a press on empty screen", false}, Case{"a press on the gear", true}}) {
     SCOPED_TRACE(c.what);
     GameRun r;
-    ASSERT_TRUE(r.Start());
+    ASSERT_GT(StartPlaying(r), 0);
     game::WindowBehaviour& window = AddWindow(r);
-    r.Frames(30);
-    ASSERT_GT(StartLevel(r), 0);
     window.OnFocusChanged(false);
     ASSERT_EQ(r.State(), GameState::Pause);
     EXPECT_EQ(r.Text("Play/TapText"), game::WindowBehaviour::kResumeHint);

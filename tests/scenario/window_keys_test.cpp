@@ -21,10 +21,8 @@ constexpr const char* kMusic = "Setting/SettingBtn/MusicBtn";  // shown while th
 
 TEST(WindowKeys, EscapeClosesTheSettingsAPausedLevelResumes) {
   GameRun r;
-  ASSERT_TRUE(r.Start());
+  ASSERT_GT(StartPlaying(r), 0);
   AddWindow(r);
-  r.Frames(30);
-  ASSERT_GT(StartLevel(r), 0);
   r.Play("+0 tap Setting/SettingBtn");
   ASSERT_GT(r.UntilState(GameState::Pause, 10), 0);
   r.Frames(30);
