@@ -117,5 +117,13 @@ int main(int argc, char** argv) {
   }
   const int code = session.RunHeadless();
   std::printf("Ran %lld frames headless.\n", static_cast<long long>(session.Frame()));
+  session.SaveForExit();
+#if !defined(EMBER_FULL_TEARDOWN) && !defined(__EMSCRIPTEN__)
+  // Everything the player owns is on disk and every output flushed: the rest of the teardown
+  // would only hand memory, the GL context and the driver's threads back one by one, which the
+  // system does at once. Sanitizer builds take the session apart, so their leak checks still
+  // see every object.
+  std::_Exit(code);
+#endif
   return code;
 }

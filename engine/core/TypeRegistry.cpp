@@ -23,30 +23,38 @@ TypeRegistry& TypeRegistry::Instance() {
 }
 
 TypeInfo& TypeRegistry::Add(TypeInfo info) {
-  for (auto& t : types_)
-    if (t->type == info.type) {
-      *t = std::move(info);  // re-registration replaces (keeps the first position)
-      return *t;
-    }
+  if (auto it = byType_.find(info.type); it != byType_.end()) {
+    *it->second = std::move(info);  // re-registration replaces (keeps the first position)
+    // Its names may have changed: index them again in registration order.
+    byFullName_.clear();
+    byShortName_.clear();
+    for (const TypeInfo* t : order_) IndexNames(*t);
+    return *it->second;
+  }
   types_.push_back(std::make_unique<TypeInfo>(std::move(info)));
-  order_.push_back(types_.back().get());
-  return *types_.back();
+  TypeInfo& added = *types_.back();
+  order_.push_back(&added);
+  byType_.emplace(added.type, &added);
+  IndexNames(added);
+  return added;
+}
+
+void TypeRegistry::IndexNames(const TypeInfo& t) {
+  byFullName_.emplace(t.fullName, &t);
+  byShortName_.emplace(t.name, &t);
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index t) const {
-  for (const auto& ti : types_)
-    if (ti->type == t) return ti.get();
-  return nullptr;
+  const auto it = byType_.find(t);
+  return it == byType_.end() ? nullptr : it->second;
 }
 const TypeInfo* TypeRegistry::FindByFullName(std::string_view n) const {
-  for (const TypeInfo* t : order_)
-    if (t->fullName == n) return t;
-  return nullptr;
+  const auto it = byFullName_.find(n);
+  return it == byFullName_.end() ? nullptr : it->second;
 }
 const TypeInfo* TypeRegistry::FindByShortName(std::string_view n) const {
-  for (const TypeInfo* t : order_)
-    if (t->name == n) return t;
-  return nullptr;
+  const auto it = byShortName_.find(n);
+  return it == byShortName_.end() ? nullptr : it->second;
 }
 const TypeInfo* TypeRegistry::FindByName(std::string_view n) const {
   if (const TypeInfo* t = FindByFullName(n)) return t;

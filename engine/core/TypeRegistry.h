@@ -16,6 +16,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -139,6 +140,16 @@ class TypeRegistry {
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::vector<const TypeInfo*> order_;
+  // Look-ups by C++ type and by name without walking every type: a type_index compares by its
+  // name's characters, and loading or cloning an object tree asks for each of its components.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using NameIndex = std::unordered_map<std::string, const TypeInfo*, NameHash, std::equal_to<>>;
+  void IndexNames(const TypeInfo& t);
+  std::unordered_map<std::type_index, TypeInfo*> byType_;
+  NameIndex byFullName_, byShortName_;  // the first registered of a name, as a walk in order finds
 };
 
 // ---- field type traits -----------------------------------------------------------------------

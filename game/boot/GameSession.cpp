@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "engine/assets/Assets.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -33,7 +35,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
 GameSession::~GameSession() {
   if (started_) {
     SessionServices::Detach(*this);
-    engine::Preferences::Instance().Save();
+    SaveProgress();
   }
   engine::Input::SetSource(nullptr);
   engine::Input::SetRecorder(nullptr);
@@ -194,6 +196,21 @@ int GameSession::RunHeadless() {
   if (report_ && report_->GaveUp()) return 1;
   if (failures_ > 0) return 1;
   return world_ && world_->HookFailures() > 0 ? 1 : 0;
+}
+
+void GameSession::SaveForExit() {
+  if (!started_) return;
+  engine::AudioService::Instance().Shutdown();
+  SaveProgress();
+  recorder_.Close();
+  std::fflush(nullptr);  // stdout and every file the log, the analytics and the tools write
+}
+
+void GameSession::SaveProgress() {
+  // Every frame already saves what it changed; a change made after the last frame's save, or a
+  // save that failed, is written (or tried once more) here. Nothing changed: nothing is written.
+  engine::Preferences& prefs = engine::Preferences::Instance();
+  if (prefs.Dirty()) prefs.Save();
 }
 
 void GameSession::NoteFailure(const std::string& what) {

@@ -63,6 +63,12 @@ class GameSession {
   // Steps until the run is over; returns the process exit code. With sound the frames keep to
   // real time (see the definition); with a script, its Escape works as in a window.
   int RunHeadless();
+  // Everything the run still owes to files, done now rather than in the teardown (RunHeadless has
+  // written the final screenshot): the sound device closed (a driver that writes the mix to a
+  // file finishes it), changed progress saved, the recording and every open output flushed. After it the process may end without
+  // taking the session apart object by object (the app's quick exit); the teardown still works
+  // and finds nothing left to write.
+  void SaveForExit();
 
   engine::World& World() { return *world_; }
   const SessionOptions& Options() const { return options_; }
@@ -91,6 +97,8 @@ class GameSession {
   automation::LevelReport* Report() const { return report_.get(); }
 
  private:
+  void SaveProgress();
+
   SessionOptions options_;
   std::string dataDir_;
   std::unique_ptr<engine::TerminalSink> terminal_;

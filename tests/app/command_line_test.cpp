@@ -2,7 +2,8 @@
 // line of printable text with exit 2, before anything is read or written; a headless run whose
 // requested output could not be made ends non-zero; a screenshot run, which draws only the frame
 // it saves, saves the picture a run drawing every frame shows, with the font's baked atlas or
-// without it; a script's Escape works as in a window; the help says where files go.
+// without it; a script's Escape works as in a window; the help says where files go; a run that
+// ends leaves everything it wrote whole.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/render/Image.h"
 #include "tests/support/TempFiles.h"
@@ -144,6 +147,34 @@ TEST(CommandLine, AHeadlessRunWhoseOutputFailedEndsNonZero) {
   // The same run with outputs that can be made succeeds.
   const Ran fine = RunGame({"--headless", "--frames", "3", "--data-dir", data}, home);
   EXPECT_EQ(fine.code, 0) << fine.out << fine.err;
+}
+
+// The process ends without taking the session apart: what it printed, recorded, logged, drew and
+// saved must all be in its files by then.
+TEST(CommandLine, AHeadlessRunThatEndsLeavesEveryFileItWroteWhole) {
+  test_support::TempDir home("cli-end");
+  const std::string script = home.File("tap.txt"), data = home.File("saves");
+  test_support::WriteFile(script, "20 down 270 640\n21 up 270 640\n");
+  const Ran r = RunGame({"--headless", "--frames", "30", "--seed", "3", "--script", script, "--record", home.File("rec.txt"),
+                         "--log", home.File("run.log"), "--screenshot", home.File("shot.png"), "--start-level", "3",
+                         "--data-dir", data},
+                        home);
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  const std::string last = "Ran 30 frames headless.\n";
+  ASSERT_GE(r.out.size(), last.size()) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last) << r.out;
+  EXPECT_NE(r.out.find("Audio: output off, running silent"), std::string::npos) << "the log's lines printed before it";
+  EXPECT_EQ(test_support::ReadFile(home.File("rec.txt")), "# Emberline input recording\n20 down 270 640\n21 up 270 640\n");
+  EXPECT_NE(test_support::ReadFile(home.File("run.log")).find("Audio: output off, running silent"), std::string::npos);
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> pixels;
+  if (fs::exists(home.File("shot.png"))) {  // absent only without headless GL, which the log says
+    EXPECT_TRUE(engine::ReadPng(home.File("shot.png"), w, h, pixels));
+    EXPECT_EQ(w * h, 540 * 960);
+  }
+  const nlohmann::json prefs = nlohmann::json::parse(test_support::ReadFile(data + "/prefs.json"), nullptr, false);
+  ASSERT_TRUE(prefs.is_object()) << "the saved progress is a whole file";
+  EXPECT_EQ(prefs["values"]["Level"]["int"], 2) << prefs.dump();  // level 3, counted from 0
 }
 
 // Pixels in which two PNG files differ, or -1 when either cannot be read or the sizes differ.
