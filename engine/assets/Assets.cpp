@@ -546,6 +546,13 @@ class AssetLoader {
         for (size_t i = 0; i < values.size(); ++i) *static_cast<float*>(f.element(addr, i)) = values[i];
         break;
       }
+      case FieldKind::StringList: {
+        if (!v.is_array()) Fail(path, "expected an array of strings, got " + GotKind(v));
+        std::vector<std::string> values;
+        for (size_t i = 0; i < v.size(); ++i) values.push_back(ReadString(v[i], Element(path, i)));
+        *static_cast<std::vector<std::string>*>(addr) = std::move(values);
+        break;
+      }
       case FieldKind::Ref:
         if (!IsRefText(v)) Fail(path, std::string("expected ") + kRefForms + ", got " + GotKind(v));
         refs_.push_back({&f, addr, &v, path});

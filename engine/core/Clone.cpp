@@ -34,6 +34,9 @@ void CopyOne(const FieldInfo& f, void* dstField, const void* srcField, const Clo
     case FieldKind::FloatList:
       *static_cast<std::vector<float>*>(dstField) = *static_cast<const std::vector<float>*>(srcField);
       break;
+    case FieldKind::StringList:
+      *static_cast<std::vector<std::string>*>(dstField) = *static_cast<const std::vector<std::string>*>(srcField);
+      break;
     case FieldKind::Curve: *static_cast<Curve*>(dstField) = *static_cast<const Curve*>(srcField); break;
     case FieldKind::Ref: f.setRef(dstField, Remap(f.getRef(srcField), map)); break;
     case FieldKind::RefList: {

@@ -51,6 +51,7 @@ enum class FieldKind {
   Ref,        // Ref<T> to a scene object, component or asset (refType says which)
   RefList,    // std::vector<Ref<T>>
   FloatList,  // std::vector<float>
+  StringList, // std::vector<std::string>
   Curve,      // engine::Curve
   StructList, // std::vector<S> of a registered plain struct
   Struct,     // a registered plain struct held by value
@@ -288,6 +289,8 @@ void FillFieldInfo(FieldInfo& fi, F C::*member) {
     fi.element = [](void* f, size_t i) -> void* { return &(*static_cast<F*>(f))[i]; };
     if constexpr (std::is_same_v<E, float>) {
       fi.kind = FieldKind::FloatList;
+    } else if constexpr (std::is_same_v<E, std::string>) {
+      fi.kind = FieldKind::StringList;
     } else if constexpr (IsRef<E>::value) {
       using Target = typename IsRef<E>::Target;
       fi.kind = FieldKind::RefList;

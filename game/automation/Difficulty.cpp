@@ -113,7 +113,7 @@ std::vector<LevelFacts> ReadLevelFacts(const std::string& assets) {
   for (size_t i = 0; i < factory->scenes.size(); ++i) {
     LevelFacts f;
     f.number = static_cast<int>(i) + 1;
-    if (const Scene* s = factory->scenes[i].Get()) f.goalDistance = GoalDistance(s->GameObject());
+    if (const Scene* s = factory->Template(i)) f.goalDistance = GoalDistance(s->GameObject());
     if (i < paths.size()) ReadTitle(assets + "/" + paths[i] + ".json", f);
     out.push_back(std::move(f));
   }

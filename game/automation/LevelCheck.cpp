@@ -197,7 +197,7 @@ std::vector<std::string> CheckLevels(const std::string& listPath, const LevelRul
 
   std::vector<std::string> out;
   for (size_t i = 0; i < factory->scenes.size(); ++i) {
-    const Scene* s = factory->scenes[i].Get();
+    const Scene* s = factory->Template(i);
     const std::string file = i < paths.size() ? "Assets/" + paths[i] + ".json" : listFile + ": scenes[" + std::to_string(i) + "]";
     if (!s) {
       // Left out of the list when it failed; loading it alone gives the reason again.

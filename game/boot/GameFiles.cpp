@@ -32,7 +32,13 @@ GameFilesCheck CheckGameFiles() {
     check.fatal = std::string("the level list cannot be loaded: ") + assets.LastError();
     return check;
   }
-  if (levels->LeaveOutMissing() == 0) {
+  if (const std::string malformed = levels->MalformedEntry(); !malformed.empty()) {
+    check.fatal = "the level list cannot be loaded: " + malformed;
+    return check;
+  }
+  // The levels up to the first that loads are read now, the others when the game reaches them;
+  // a level that fails is reported when it is read, before it could be played, and left out.
+  if (!levels->HasPlayableLevel()) {
     check.fatal = std::string("no level can be played: every level in ") + list + " failed to load";
     return check;
   }

@@ -15,7 +15,7 @@ namespace ORVEX::Manager {
 
 void SceneManager::OnStart() {
   factory = Extend::Load<::LevelFactory>(scenePath);
-  if (factory && factory->LeaveOutMissing() == 0) {
+  if (factory && (!factory->MalformedEntry().empty() || !factory->HasPlayableLevel())) {
     Extend::Error(std::string("no level can be played: every level in ") + scenePath + " failed to load");
     factory = nullptr;
   }

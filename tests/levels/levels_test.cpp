@@ -106,7 +106,7 @@ TEST_P(EveryLevel, TheExactBotWinsItWithinItsBudget) {
     const auto* factory = engine::Assets::Instance().Load<LevelFactory>("Data/LevelFactory");
     ASSERT_NE(factory, nullptr);
     ASSERT_LE(number, static_cast<int>(factory->scenes.size()));
-    distance = automation::GoalDistance(factory->scenes[static_cast<size_t>(number - 1)]->GameObject());
+    distance = automation::GoalDistance(factory->Template(static_cast<size_t>(number - 1))->GameObject());
   }
   ASSERT_GT(speed, 0.0f);
   // A run to the goal takes the goal's distance at the head's speed (its forward speed does not
@@ -269,7 +269,9 @@ TEST(Levels, TheLowPowerWarningLeavesEnoughToReachTheNextStone) {
 
   const auto* factory = engine::Assets::Instance().Load<LevelFactory>("Data/LevelFactory");
   ASSERT_NE(factory, nullptr);
-  for (const auto& s : factory->scenes) {
+  for (std::size_t i = 0; i < factory->scenes.size(); ++i) {
+    const Scene* s = factory->Template(i);
+    ASSERT_NE(s, nullptr) << factory->scenes[i];
     const engine::SceneObject& level = s->GameObject();
     SCOPED_TRACE(level.Name());
     std::vector<float> ahead;  // distance ahead of the start of every stone or feeding pool

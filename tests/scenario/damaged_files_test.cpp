@@ -1,6 +1,8 @@
 // The game's own files damaged or missing: a level that fails is reported once and left out while
-// the others play; no level left, or a panel layout missing, is one clear error before play; a
-// broken font is reported and the run goes on without texts, but a headless run says it failed.
+// the others play, at the start when it comes before the level shown, else when the game reaches
+// it; no level left, a malformed level list, or a panel layout missing, is one clear error before
+// play; a broken font is reported and the run goes on without texts, but a headless run says it
+// failed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,6 +63,33 @@ TEST(DamagedFiles, ALevelThatFailsIsReportedOnceAndLeftOutAndTheOthersPlay) {
     if (e.level == engine::LogLevel::Error) EXPECT_EQ(e.frame, 0) << e.text;
 }
 
+TEST(DamagedFiles, ALaterLevelIsReadWhenTheGameReachesItAndLeftOutThenIfItFails) {
+  AssetsCopy assets;
+  test_support::WriteFile((assets.root / "Levels/Level02.json").string(), "{\"prefab\": [");
+  game::SessionOptions o = assets.Options();
+  o.autoplay = true;
+  o.levels = 2;
+  o.frames = 60 * 60 * 3;
+  GameRun r(o);
+  ASSERT_TRUE(r.Start());
+  r.Frames(1);
+  // The start read the first level only: the broken second one is not known yet.
+  EXPECT_EQ(Errors(r.Log()), 0);
+  EXPECT_EQ(r.Log().Count("Levels/Level02.json"), 0);
+  EXPECT_EQ(ORVEX::Manager::SceneManager::Instance().Scene()->GameObject().Name(), "Level01");
+  // Finishing level 1 reads level 2, which fails: reported once, and level 3 comes next.
+  ASSERT_GT(r.Until([&] { return r.Log().Count("'Levels/Level02' left out") > 0; }, 60 * 90), 0);
+  EXPECT_EQ(r.Log().Count("Levels/Level02.json:1:"), 1);
+  EXPECT_EQ(Errors(r.Log()), 1);
+  EXPECT_EQ(r.Session().Report()->Completed(), 1);
+  r.Frames(1);
+  EXPECT_EQ(ORVEX::Manager::SceneManager::Instance().Scene()->GameObject().Name(), "Level03");
+  EXPECT_EQ(r.Session().RunHeadless(), 0);
+  EXPECT_EQ(r.Session().Report()->Completed(), 2);
+  EXPECT_EQ(r.Log().Count("'Levels/Level02' left out"), 1);
+  EXPECT_EQ(Errors(r.Log()), 1);
+}
+
 TEST(DamagedFiles, NoPlayableLevelOrAMissingPanelLayoutIsOneClearErrorBeforePlay) {
   struct Case {
     const char* what;
@@ -74,6 +103,12 @@ TEST(DamagedFiles, NoPlayableLevelOrAMissingPanelLayoutIsOneClearErrorBeforePlay
        },
        "no level can be played: every level in Data/LevelFactory failed to load"},
       {"the level list missing", [](const fs::path& root) { fs::remove(root / "Data/LevelFactory.json"); },
+       "the level list cannot be loaded: "},
+      {"a level list entry that names no level file",
+       [](const fs::path& root) {
+         test_support::WriteFile((root / "Data/LevelFactory.json").string(),
+                                 R"({"asset": "LevelFactory", "scenes": ["asset:Levels/Level01", "Levels/Level02"]})");
+       },
        "the level list cannot be loaded: "},
       {"the reward panel's layout missing", [](const fs::path& root) { fs::remove(root / "UI/Complete.json"); },
        "the layout of the panel CompletePanel cannot be loaded: "},

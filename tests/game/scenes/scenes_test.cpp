@@ -68,8 +68,8 @@ TEST(LevelFactory, PicksByRemainderAndRefusesBadLists) {
   EXPECT_THROW(empty.GetScene(0), std::runtime_error);
   GameWorld g;
   const LevelFactory& f = *g.sm->Factory();
-  EXPECT_EQ(f.GetScene(0), f.scenes[0].Get());
-  EXPECT_EQ(f.GetScene(5), f.scenes[2].Get());
-  EXPECT_EQ(f.GetScene(300), f.scenes[0].Get());
+  EXPECT_EQ(f.GetScene(0), f.Template(0));
+  EXPECT_EQ(f.GetScene(5), f.Template(2));
+  EXPECT_EQ(f.GetScene(300), f.Template(0));
   EXPECT_THROW(f.GetScene(-1), std::out_of_range);
 }
