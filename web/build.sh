@@ -16,13 +16,22 @@ type=Release
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 # Compiler cache hits across checkouts in other folders (CI builds in a fresh clone).
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-for tool in emcmake emcc python3 gzip; do
+for tool in emcmake emcc python3 gzip node; do
   if ! command -v "$tool" >/dev/null; then
     echo "web/build.sh: $tool is missing (apt-get install emscripten, or run tests/web/run.sh which installs it)" >&2
     exit 1
   fi
 done
 jobs=${EMBER_WEB_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# The build's own npm packages (the JavaScript minifier), exactly as the lock file names them.
+if [ ! -d "$root/web/node_modules/terser" ] || [ "$root/web/package-lock.json" -nt "$root/web/node_modules/.package-lock.json" ]; then
+  if ! command -v npm >/dev/null; then
+    echo "web/build.sh: npm is missing (apt-get install npm, or run tests/web/run.sh which installs it)" >&2
+    exit 1
+  fi
+  (cd "$root/web" && npm ci --prefer-offline --no-audit --no-fund)
+fi
 
 # Replaces a packaged font by a copy holding only the characters the game takes from it, when
 # font_subset proves the copy draws the same; otherwise the whole font stays. The copy is a
@@ -40,7 +49,9 @@ options = subset.Options()
 options.layout_features = ['kern']  # the font code reads pair kerning only
 options.hinting = False             # the distance field bake ignores hinting
 options.drop_tables += ['DSIG']
-font = TTFont(src)
+# The original's timestamps stay: a cut made now would stamp the time into the font (the
+# release would differ between two builds of one tree).
+font = TTFont(src, recalcTimestamp=False)
 subsetter = subset.Subsetter(options)
 subsetter.populate(unicodes=[int(u[2:], 16) for u in codepoints.split(',')])
 subsetter.subset(font)
@@ -83,7 +94,7 @@ fresh="$build/assets.new"
 rm -rf "$fresh"
 mkdir -p "$fresh" "$build"
 python3 - "$root/Assets" "$fresh" <<'PY'
-import json, os, shutil, sys
+import json, os, shutil, sys, zlib
 src, dst = sys.argv[1], sys.argv[2]
 # Notes, scripts and editor sources stay behind; everything else may be loaded by the game.
 skip = {'.md', '.txt', '.py', '.sh', '.blend', '.blend1', '.psd', '.xcf', '.kra', '.aseprite', '.ase', '.svg'}
@@ -136,6 +147,19 @@ for folder, dirs, files in os.walk(src):
                 continue
             with open(out, 'w', encoding='utf-8') as f:
                 json.dump(data, f, ensure_ascii=False, separators=(',', ':'), allow_nan=False)
+        elif ext == '.atlas':
+            # A baked font atlas (engine/render/FontAtlasFile.h): its header, then a zlib stream.
+            # The package holds that stream stored rather than deflated: the same pixels, read
+            # alike, which the release's gzip of the whole package compresses far better.
+            with open(os.path.join(folder, name), 'rb') as f:
+                data = f.read()
+            try:
+                pixels = zlib.decompress(data[24:])
+            except zlib.error:
+                shutil.copyfile(os.path.join(folder, name), out)  # the game reports it as it is
+                continue
+            with open(out, 'wb') as f:
+                f.write(data[:24] + zlib.compress(pixels, 0))
         else:
             shutil.copyfile(os.path.join(folder, name), out)
 PY
@@ -160,9 +184,21 @@ rm -rf "$dist"
 mkdir -p "$dist"
 cp "$root/web/shell/index.html" "$root/web/shell/manifest.webmanifest" "$dist/"
 cp -r "$root/web/icons" "$dist/icons"
-for f in emberline.js emberline.wasm emberline.data; do
+for f in emberline.wasm emberline.data; do
   cp "$build/app/$f" "$dist/$f"
 done
+# The packager stamps the script with a random id of the package (read only by a preload cache,
+# which the game does not use), so two builds of one tree differed; the id is made of the
+# package's own hash instead.
+uuid=$(sha256sum "$build/app/emberline.data" | cut -c1-32 | sed -E 's/(.{8})(.{4})(.{4})(.{4})(.{12})/\1-\2-\3-\4-\5/')
+sed -E "s/\"package_uuid\":\"[0-9a-f-]{36}\"/\"package_uuid\":\"$uuid\"/" "$build/app/emberline.js" >"$build/emberline.stamped.js"
+grep -q "\"package_uuid\":\"$uuid\"" "$build/emberline.stamped.js" ||
+  { echo "web/build.sh: the package id in emberline.js was not found" >&2; exit 1; }
+# The runtime and our page glue in one script, minified as a whole: every name inside it may be
+# shortened and every function nothing calls dropped, since nothing outside the script reads
+# them; only `Module`, which the page fills in before the script runs, keeps its name.
+node "$root/web/node_modules/terser/bin/terser" "$build/emberline.stamped.js" --compress passes=2 \
+  --mangle 'reserved=[Module]' --toplevel --output "$dist/emberline.js"
 # One release: its name in the page and the offline worker with the list of its files.
 node "$root/web/tools/make_release.mjs" "$dist"
 
