@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-constexpr char kMagic[8] = {'E', 'M', 'B', 'S', 'D', 'F', '2', '\n'};
+constexpr char kMagic[8] = {'E', 'M', 'B', 'S', 'D', 'F', '3', '\n'};
 constexpr std::size_t kHeaderBytes = 8 + 4 * 4;
 // The largest atlas Font lays out is 4096x4096; a file is never read past a fraction of that.
 constexpr std::size_t kMostFileBytes = 16u * 1024u * 1024u;
@@ -46,6 +46,19 @@ std::uint32_t GetU32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
+// The pixel at `i` of an atlas `w` wide as its left, upper and upper-left neighbours foretell
+// it: left + upper - upper-left, held to 0..255 (none beyond the edges: 0). Over the smooth
+// distance field most pixels then differ from their prediction by 0 or 1, which deflate packs
+// far tighter than the rows' differences alone.
+std::uint8_t PredictPixel(const std::uint8_t* atlas, std::size_t w, std::size_t i) {
+  const bool top = i < w, leftEdge = i % w == 0;
+  const int left = leftEdge ? 0 : atlas[i - 1];
+  const int up = top ? 0 : atlas[i - w];
+  const int upLeft = top || leftEdge ? 0 : atlas[i - w - 1];
+  const int guess = left + up - upLeft;
+  return static_cast<std::uint8_t>(guess < 0 ? 0 : guess > 255 ? 255 : guess);
+}
+
 }  // namespace
 
 std::string BakedAtlasPath(const std::string& fontPath) { return fontPath + ".atlas"; }
@@ -75,7 +88,7 @@ std::vector<std::uint8_t> AtlasFileRows(const Font& font) {
   const std::size_t w = static_cast<std::size_t>(font.AtlasWidth());
   std::vector<std::uint8_t> rows(atlas.size());
   for (std::size_t i = 0; i < atlas.size(); ++i)
-    rows[i] = static_cast<std::uint8_t>(i < w ? atlas[i] : atlas[i] - atlas[i - w]);
+    rows[i] = static_cast<std::uint8_t>(atlas[i] - PredictPixel(atlas.data(), w, i));
   return rows;
 }
 
@@ -113,7 +126,9 @@ std::vector<std::uint8_t> DecodeAtlasFile(const std::vector<std::uint8_t>& file,
     why = "its pixels are damaged";
     return {};
   }
-  for (std::size_t i = w; i < atlas.size(); ++i) atlas[i] = static_cast<std::uint8_t>(atlas[i] + atlas[i - w]);
+  // In file order: every pixel's prediction reads only pixels restored before it.
+  for (std::size_t i = 0; i < atlas.size(); ++i)
+    atlas[i] = static_cast<std::uint8_t>(atlas[i] + PredictPixel(atlas.data(), w, i));
   if (PixelChecksum(atlas) != GetU32(&file[20])) {
     why = "its pixels are damaged";
     return {};

@@ -1,8 +1,10 @@
 // The file of a font's distance field atlas, baked when the game is built (tools/font_atlas) and
 // kept beside the font, so neither the desktop nor the browser spends its start on the bake:
 // a header (size, a fingerprint of the glyph layout, a checksum of the pixels), then the atlas
-// rows as one zlib stream, each row stored as its difference from the row above, which the
-// smooth distance field turns into long runs of small numbers.
+// as one zlib stream, each pixel stored as its difference from what its left, upper and
+// upper-left neighbours predict, which the smooth distance field turns into long runs of small
+// numbers. The stream may be deflated (the file kept beside the font) or stored (the browser's
+// package, whose own gzip compresses it better than the file's deflate does); both read alike.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,7 +21,8 @@ std::string BakedAtlasPath(const std::string& fontPath);
 // for another font, bake height or glyph set does not match.
 std::uint32_t AtlasLayoutFingerprint(const Font& font);
 
-// The font's atlas rows as the file stores them before compression.
+// The font's atlas pixels as the file stores them before compression (their differences from
+// the predictions).
 std::vector<std::uint8_t> AtlasFileRows(const Font& font);
 // The whole file: the header for `font` and `compressedRows`, a zlib stream of AtlasFileRows.
 std::vector<std::uint8_t> AtlasFileBytes(const Font& font, const std::vector<std::uint8_t>& compressedRows);
