@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -21,7 +22,9 @@
 namespace engine {
 namespace {
 
-using Json = nlohmann::json;
+// The document type the rest of the engine reads its files with (one type keeps the browser's
+// download small); the file is still written in key order, as values_ is sorted.
+using Json = nlohmann::ordered_json;
 
 constexpr const char* kFileName = "prefs.json";
 // A preferences file is a few kilobytes; anything far larger is not ours and is not read whole.
@@ -258,6 +261,7 @@ bool ParseFile(const std::string& text, Loaded& out, std::string& problem) {
       out.skipped.push_back(key);
     }
   }
+  std::sort(out.skipped.begin(), out.skipped.end());  // named in key order, as they are written
   return true;
 }
 

@@ -178,7 +178,7 @@ std::vector<std::string> LevelPaths(const std::string& listPath) {
   if (!in) return paths;
   std::stringstream ss;
   ss << in.rdbuf();
-  const nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false, true);
+  const nlohmann::ordered_json j = nlohmann::ordered_json::parse(ss.str(), nullptr, false, true);
   if (j.is_object() && j.contains("scenes") && j["scenes"].is_array())
     for (const auto& e : j["scenes"])
       if (e.is_string() && e.get<std::string>().rfind("asset:", 0) == 0) paths.push_back(e.get<std::string>().substr(6));

@@ -41,7 +41,7 @@ void MessageManager::SendMsg(int type, std::any data) {
     return;
   } catch (const std::exception& e) {
     message = e.what();
-    kind = ORVEX::Demangle(typeid(e).name());
+    kind = ORVEX::ReadableTypeName(typeid(e).name());
   } catch (...) {
     message = "unknown failure";
     kind = "unknown";

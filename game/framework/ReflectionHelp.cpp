@@ -11,7 +11,7 @@ bool StartsWith(const std::string& s, std::string_view prefix) { return s.rfind(
 
 bool DLLExtend::IsGameType(const engine::reflect::TypeInfo& type) {
   if (StartsWith(type.fullName, "engine::") || StartsWith(type.fullName, "engine.")) return false;
-  return !StartsWith(ORVEX::Demangle(type.type.name()), "engine::");
+  return !ORVEX::InNamespace(type.type.name(), "engine");
 }
 
 const engine::reflect::TypeInfo* DLLExtend::GetConfigTypeByAssembley(std::string_view className) {

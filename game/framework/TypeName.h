@@ -1,26 +1,27 @@
 // Readable C++ names of types ("ORVEX::Manager::LevelManager" and its short form "LevelManager"),
 // used for singleton object names, pool keys and error texts.
+//
+// The names are read from the compiler's own type names (the Itanium C++ ABI's mangled form, as
+// clang and gcc give them) by ReadableTypeName, which reads the plain names a type of the game
+// has: classes and enumerations in namespaces, std ones and those of anonymous namespaces. It
+// gives the same text as the C++ library's full demangler for those, which is not linked in: that
+// demangler alone was a tenth of the browser's program.
 #pragma once
-#include <cstdlib>
-#include <memory>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <typeinfo>
-
-#if __has_include(<cxxabi.h>)
-#include <cxxabi.h>
-#define ORVEX_HAS_CXXABI 1
-#endif
 
 namespace ORVEX {
 
-inline std::string Demangle(const char* mangled) {
-#ifdef ORVEX_HAS_CXXABI
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-  if (status == 0 && out) return out.get();
-#endif
-  return mangled;
-}
+// "N5ORVEX7Manager12LevelManagerE" -> "ORVEX::Manager::LevelManager"; "St13runtime_error" ->
+// "std::runtime_error". A name this does not read (a template, a function or a built-in type)
+// is given back as it is.
+std::string ReadableTypeName(const char* mangled);
+
+// Whether the type of the mangled name is declared inside the namespace `ns` (at the outermost
+// level, e.g. "engine"), templates too.
+bool InNamespace(const char* mangled, std::string_view ns);
 
 // The name without its namespaces; template arguments are kept as they are.
 inline std::string StripNamespaces(const std::string& full) {
@@ -38,7 +39,7 @@ inline std::string StripNamespaces(const std::string& full) {
 // Namespace included, e.g. "ORVEX::Manager::LevelManager".
 template <class T>
 const std::string& FullTypeName() {
-  static const std::string name = Demangle(typeid(T).name());
+  static const std::string name = ReadableTypeName(typeid(T).name());
   return name;
 }
 

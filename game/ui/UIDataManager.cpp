@@ -9,7 +9,7 @@ namespace ORVEX::UIFramework {
 std::string ClassNameOf(const UIBase* com) {
   if (!com) return "null";
   if (const auto* t = engine::reflect::TypeRegistry::Instance().Find(typeid(*com))) return t->name;
-  return ORVEX::StripNamespaces(ORVEX::Demangle(typeid(*com).name()));
+  return ORVEX::StripNamespaces(ORVEX::ReadableTypeName(typeid(*com).name()));
 }
 
 void UIDataManager::Register(const UIBase* com, const WinData& data) {
