@@ -22,10 +22,10 @@ const dist = path.resolve(process.argv[2] || path.join(here, '..', '..', 'web', 
 const VIEW = { width: 390, height: 844, dpr: 2 };
 // Bytes as sent gzipped (see gzipSizes). The first visit is what the page fetches itself: the
 // page, the program, its package, the manifest and the icon it links (the offline worker then
-// copies the whole release, the other icons too). The goal for the first visit is 550 KB; the
-// budget holds what is reached so far (docs/web.md, "Budgets").
+// copies the whole release, the other icons too, mostly from the browser's HTTP cache). The
+// first visit's budget is 550 KB (docs/web.md, "Budgets").
 const FIRST_VISIT = ['index.html', 'emberline.js', 'emberline.wasm', 'emberline.data', 'manifest.webmanifest', 'icons/icon-192.png'];
-const FIRST_VISIT_BUDGET = 600 * 1000;
+const FIRST_VISIT_BUDGET = 550 * 1000;
 const RELEASE_BUDGET = 1000 * 1000;
 const GameState = { Ready: 1, Playing: 2, Pause: 3, Fail: 4, Complete: 5 };
 
@@ -319,6 +319,42 @@ function launchPhone(userData) {
   });
 }
 
+// A first visit on a new profile until the offline copy is kept: the page's own downloads, then
+// the offline worker's copy of the whole release, which takes the files the page fetched from the
+// browser's HTTP cache. So the page, the program, its package and the manifest are sent once (the
+// page once more under its own name, as the worker asks for index.html and the player for the
+// folder), and every other file at least once (the browser fetches the icon it shows for itself,
+// again whenever it likes).
+async function checkFirstVisitDownload() {
+  const { server, url, sent } = await startServer(dist, 0);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'emberline-first-'));
+  const context = await launchPhone(profile);
+  try {
+    const page = context.pages()[0] || (await context.newPage());
+    await page.goto(url);
+    const kept = await waitFor(page, 'the offline copy', async () => {
+      const r = await navigator.serviceWorker.ready;
+      return r.active && (await caches.keys()).length === 1 && (await (await caches.open((await caches.keys())[0])).keys()).length;
+    }, undefined, 60000).catch(() => 0);
+    const release = fs.readdirSync(dist, { recursive: true })
+      .filter((f) => !f.endsWith('.gz') && fs.statSync(path.join(dist, f)).isFile()).map((f) => '/' + f.split(path.sep).join('/'));
+    const once = ['/index.html', '/emberline.js', '/emberline.wasm', '/emberline.data', '/manifest.webmanifest'];
+    const twice = once.filter((f) => (sent.get(f)?.count ?? 0) > 1);
+    const missing = release.filter((f) => !sent.has(f));
+    const bytes = [...sent.values()].reduce((sum, t) => sum + t.bytes, 0);
+    console.log(`download of a first visit with its offline copy: ${bytes} bytes sent`);
+    // The worker is a file of the release too, but not one of its copy.
+    check('a first visit with its offline copy downloads the page, the program and its package once',
+          kept === release.filter((f) => f !== '/sw.js').length &&
+          twice.length === 0 && missing.length === 0,
+          `${kept} files kept${twice.length ? `; sent twice: ${twice.join(', ')}` : ''}${missing.length ? `; never sent: ${missing.join(', ')}` : ''}`);
+  } finally {
+    await context.close().catch(() => {});
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 // The screens a player sees, photographed in the browser at the phone's size (390x844 CSS pixels,
 // drawn at 2 device pixels each) on a new profile: ready, play with the hint, paused by the
 // settings, low power, failed with its reason, a won level with its counter counting, and the
@@ -436,6 +472,8 @@ async function main() {
   check(`the first visit's download is under ${FIRST_VISIT_BUDGET / 1000} KB after gzip`, firstVisit < FIRST_VISIT_BUDGET,
         `${firstVisit} bytes`);
   check('the whole release is under 1 MB after gzip', total < RELEASE_BUDGET, `${total} bytes`);
+
+  await checkFirstVisitDownload();
 
   // Served from a copy, so a test can put another release in its place as a host is updated.
   const served = servedCopy(dist);

@@ -1,6 +1,7 @@
 // A small static file server for the browser build, on the loopback address only.
 //   node tests/web/serve.mjs [folder=web/dist] [port=8080]   (port 0: any free port)
-// As a module, startServer(folder, port) resolves to { server, url }.
+// As a module, startServer(folder, port) resolves to { server, url, sent }: `sent` counts, for
+// every path asked for, the responses with a body and their bytes as sent.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -20,6 +21,7 @@ const types = {
 
 export function startServer(folder, port = 0) {
   const root = path.resolve(folder);
+  const sent = new Map();  // path -> { count, bytes }
   const server = http.createServer((req, res) => {
     let rel;
     try {
@@ -28,6 +30,7 @@ export function startServer(folder, port = 0) {
       res.writeHead(400).end();
       return;
     }
+    const asked = rel;
     if (rel.endsWith('/')) rel += 'index.html';
     const file = path.resolve(root, '.' + rel);
     // Nothing outside the served folder, whatever the path says.
@@ -56,6 +59,10 @@ export function startServer(folder, port = 0) {
         res.end();
         return;
       }
+      const tally = sent.get(asked) || { count: 0, bytes: 0 };
+      tally.count++;
+      tally.bytes += zipped ? fs.statSync(gz).size : st.size;
+      sent.set(asked, tally);
       fs.createReadStream(body).pipe(res);
     });
   });
@@ -63,7 +70,7 @@ export function startServer(folder, port = 0) {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {
       const { port: actual } = server.address();
-      resolve({ server, url: `http://127.0.0.1:${actual}/` });
+      resolve({ server, url: `http://127.0.0.1:${actual}/`, sent });
     });
   });
 }
