@@ -18,6 +18,7 @@ struct State {
   std::vector<InputEvent> queue;
   bool down = false, up = false, held = false;
   glm::vec2 pointer{0.0f};
+  glm::vec2 pressedAt{0.0f};  // where this frame's press happened
   std::vector<int> keysDown, keysUp, keysHeld;
   std::vector<KeyEvent> keyEvents;
   std::vector<Touch> touches;
@@ -78,6 +79,7 @@ bool Input::GetMouseButtonDown(int b) { return b == 0 && S().down; }
 bool Input::GetMouseButtonUp(int b) { return b == 0 && S().up; }
 bool Input::GetMouseButton(int b) { return b == 0 && S().held; }
 glm::vec3 Input::MousePosition() { return glm::vec3(S().pointer, 0.0f); }
+glm::vec3 Input::PressPosition() { return glm::vec3(S().down ? S().pressedAt : S().pointer, 0.0f); }
 int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
 Touch Input::GetTouch(int i) {
   const auto& t = S().touches;
@@ -113,6 +115,7 @@ void Input::BeginFrame(std::int64_t frame) {
     switch (e.type) {
       case InputEvent::Type::PointerDown:
         s.pointer = e.position;
+        s.pressedAt = e.position;
         s.down = true;
         s.held = true;
         break;

@@ -56,6 +56,10 @@ class Input {
   static bool GetMouseButtonUp(int button);    // went up this frame
   static bool GetMouseButton(int button);      // held
   static glm::vec3 MousePosition();            // pixels, z = 0
+  // Where pointer 0 went down this frame, before any move that came after it in the same frame
+  // (a slow frame rate gathers a press and the start of a drag into one frame); the pointer's
+  // position when it did not go down this frame.
+  static glm::vec3 PressPosition();
   static int TouchCount();
   static Touch GetTouch(int index);
   static bool GetKeyDown(int key);

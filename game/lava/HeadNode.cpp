@@ -73,7 +73,10 @@ void HeadNode::GameUpdate() {
   }
   if (engine::Input::GetMouseButtonDown(0)) {
     isClickDown_ = true;
-    downPos = engine::Input::MousePosition();
+    // The position at the press itself: a drag begun in the press's frame steers from there,
+    // so a slow frame rate, which gathers the press and the drag's start into one frame, turns
+    // as far as a fast one.
+    downPos = engine::Input::PressPosition();
     lastTickX_ = downPos.x;
   }
   if (!isClickDown_) return;

@@ -1,12 +1,15 @@
 // Steering as a player meets it, through scripted pointer events on the real game: a gesture
 // turns the same at every frame rate, a tenth of the screen dragged over a third of a second
 // turns the stream by a clear but modest angle on every screen, a trembling finger does not
-// steer, and lava that leaves the ground ends the run at once.
+// steer, lava that leaves the ground ends the run at once, and a whole level played at 30, 60
+// or 120 Hz meets the same obstacles at the same moments and is won.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -82,7 +85,78 @@ float HeadingAfter(const Gesture& g, Screen s, int hz) {
 // A tenth of the screen's width to the right over 0.3 s, from the middle.
 const Gesture kReferenceDrag{{{0.0f, 0.5f}, {0.1f, 0.5f}, {0.4f, 0.6f}, {0.5f, 0.6f}}};
 
+// A recorded 60 Hz run's pointer events as a screen refreshing `hz` times a second reports
+// them: each event in the first frame that starts at or after its moment (at 30 Hz a press
+// and the start of its drag often share one), a release never in its press's frame. Between
+// events the finger stays where it was, as it does on a touch screen.
+std::string Resampled(const std::string& recorded60, int hz) {
+  std::istringstream in(recorded60);
+  std::ostringstream out;
+  std::string line;
+  long long lastFrame = 0, downFrame = -1;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    long long frame = 0;
+    std::string verb;
+    if (line.empty() || line[0] == '#' || !(words >> frame >> verb)) continue;
+    // Frame k starts at (k - 1) / hz seconds; the event happened at (frame - 1) / 60.
+    long long at = std::max(lastFrame, ((frame - 1) * hz + 59) / 60 + 1);
+    if (verb == "up" && at <= downFrame) at = downFrame + 1;
+    if (verb == "down") downFrame = at;
+    lastFrame = at;
+    std::string rest;
+    std::getline(words, rest);
+    out << at << " " << verb << rest << "\n";
+  }
+  return out.str();
+}
+
+// The obstacles a run touched until it was won, each with the moment in seconds.
+using Contacts = std::vector<std::pair<std::string, float>>;
+
+Contacts ContactsUntilWon(GameRun& r, int hz) {
+  Contacts touched;
+  if (!r.Start()) return touched;
+  EXPECT_GT(r.UntilState(GameState::Complete, 40 * hz), 0) << hz << " Hz: the level was not won";
+  for (const engine::CaptureSink::Entry& e : r.Log().Entries())
+    if (e.text.find("碰撞到岩浆") != std::string::npos)
+      touched.push_back({e.text, static_cast<float>(e.frame - 1) / static_cast<float>(hz)});
+  r.ExpectNoErrors();
+  return touched;
+}
+
 }  // namespace
+
+// The exact bot's winning play of level 1, recorded at 60 Hz, replayed at 30, 60 and 120 Hz as
+// those screens would report the same fingers: the stream eats the same stones in the same order
+// at the same moments, to a frame of the slowest rate, and reaches the goal.
+TEST(Steering, AWholeLevelPlayedAtEveryFrameRateMeetsTheSameObstaclesAndIsWon) {
+  const std::filesystem::path dir = TempDir("every-rate");
+  game::SessionOptions bot = At({540, 960}, 60);
+  bot.autoplay = true;
+  bot.record = (dir / "bot.txt").string();
+  Contacts played;
+  {
+    GameRun r(bot);
+    played = ContactsUntilWon(r, 60);
+  }
+  const std::string recorded = ReadFile(dir / "bot.txt");
+  std::filesystem::remove_all(dir);
+  ASSERT_GE(played.size(), 6u) << "the bot's run ate a few stones and reached the goal";
+  for (const int hz : {30, 60, 120}) {
+    SCOPED_TRACE(std::to_string(hz) + " Hz");
+    game::SessionOptions o = At({540, 960}, hz);
+    o.scriptText = Resampled(recorded, hz);
+    o.frames = 45 * hz;
+    GameRun r(o);
+    const Contacts replayed = ContactsUntilWon(r, hz);
+    ASSERT_EQ(replayed.size(), played.size());
+    for (size_t i = 0; i < played.size(); ++i) {
+      EXPECT_EQ(replayed[i].first, played[i].first) << "contact " << i;
+      EXPECT_NEAR(replayed[i].second, played[i].second, 1.0f / 30.0f + 0.001f) << played[i].first;
+    }
+  }
+}
 
 TEST(Steering, TheSameGestureTurnsTheSameAtEveryFrameRate) {
   // Right a tenth, a slow drift back, then a quick sweep left of a ninth: the per-frame rule

@@ -216,6 +216,22 @@ TEST(Input, PressAndReleaseInOneFrameAreBothSeen) {
   Input::Reset();
 }
 
+TEST(Input, APressKeepsWhereItHappenedThroughTheMovesOfItsFrame) {
+  Input::Reset();
+  Input::Push({InputEvent::Type::PointerMove, {5, 20}, keys::Unknown});
+  Input::Push({InputEvent::Type::PointerDown, {10, 20}, keys::Unknown});
+  Input::Push({InputEvent::Type::PointerMove, {18, 20}, keys::Unknown});
+  Input::Push({InputEvent::Type::PointerMove, {26, 21}, keys::Unknown});
+  Input::BeginFrame(1);
+  EXPECT_EQ(Input::PressPosition(), glm::vec3(10, 20, 0));
+  EXPECT_EQ(Input::MousePosition(), glm::vec3(26, 21, 0));
+  // Without a press this frame it is where the pointer is.
+  Input::Push({InputEvent::Type::PointerMove, {30, 22}, keys::Unknown});
+  Input::BeginFrame(2);
+  EXPECT_EQ(Input::PressPosition(), glm::vec3(30, 22, 0));
+  Input::Reset();
+}
+
 TEST(ScriptPlayer, BadLinesNameTheFileLineAndExpectation) {
   struct Case {
     const char* text;
