@@ -161,12 +161,6 @@ void GlRenderer::Impl::RenderGlow(const RenderList& list) {
   cullState = 0;
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-  Use(blur);
-  glUniform1i(blur.u[kTex], 0);
-  glUniform1i(blur.u[kGlow0], 1);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, glowTex[kGlowRaw]);
-  glActiveTexture(GL_TEXTURE0);
   // Only the texels under the marked tiles are blurred, with a texel of slack for filtering;
   // the horizontal pass also covers the rows the vertical one reads above and below them.
   const glm::ivec4& h = haloPixels;
@@ -178,22 +172,31 @@ void GlRenderer::Impl::RenderGlow(const RenderList& list) {
   glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[kGlowWide]);
   glViewport(0, 0, haloW, glowH);
   scissor(h.x / 8 - 1, h.y / 4 - 10, h.z / 8 + 2, h.w / 4 + 10, GlowSize(kGlowWide));
+  Use(blurWide);
+  glUniform1i(blurWide.u[kTex], 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, glowTex[kGlowRaw]);
-  glUniform2f(blur.u[kStep], 1.0f / static_cast<float>(glowW), 0.0f);
-  glUniform1f(blur.u[kIntensity], 0.0f);
+  glUniform2f(blurWide.u[kStep], 1.0f / static_cast<float>(glowW), 0.0f);
   Fullscreen();
   glBindFramebuffer(GL_FRAMEBUFFER, glowFbo[kGlowFinal]);
   glViewport(0, 0, haloW, haloH);
   scissor(h.x / 8 - 1, h.y / 8 - 1, h.z / 8 + 2, h.w / 8 + 2, GlowSize(kGlowFinal));
+  Use(blurHalo);
+  glUniform1i(blurHalo.u[kTex], 0);
+  glUniform1i(blurHalo.u[kGlow0], 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, glowTex[kGlowRaw]);
+  glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, glowTex[kGlowWide]);
-  glUniform2f(blur.u[kStep], 0.0f, 1.0f / static_cast<float>(glowH));
-  glUniform1f(blur.u[kIntensity], 0.45f);  // how much of the sharp core to keep
+  glUniform2f(blurHalo.u[kStep], 0.0f, 1.0f / static_cast<float>(glowH));
+  glUniform1f(blurHalo.u[kIntensity], 0.45f);  // how much of the sharp core to keep
   Fullscreen();
   glDisable(GL_SCISSOR_TEST);
 }
 
 // The glow added and the vignette applied, over the tiles that need them: the halo's tiles
-// with the glow, the rest of the vignette's without reading the glow texture.
+// the vignette darkens with both, the rest of the halo's with the glow alone (an additive
+// blend, no vignette sums), the rest of the vignette's without reading the glow texture.
 void GlRenderer::Impl::Composite(const RenderList& list, bool withGlow) {
   const float vignetteAmount = std::clamp(list.glow.vignette, 0.0f, 1.0f);
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -210,32 +213,34 @@ void GlRenderer::Impl::Composite(const RenderList& list, bool withGlow) {
     const glm::vec2 q = glm::vec2(du * aspect, dv) * 1.35f;
     return glm::dot(q, q) > 0.3f;
   };
-  const auto kindOf = [&](int tx, int ty) {
-    if (withGlow && glowTiles[static_cast<std::size_t>(ty * tilesX + tx)]) return 2;
-    return darkened(tx, ty) ? 1 : 0;
+  enum Cover : int { kNone, kDarken, kGlowOnly, kGlowAndDarken, kCovers };
+  const auto coverOf = [&](int tx, int ty) {
+    const bool glow = withGlow && glowTiles[static_cast<std::size_t>(ty * tilesX + tx)];
+    const bool dark = darkened(tx, ty);
+    return glow ? (dark ? kGlowAndDarken : kGlowOnly) : dark ? kDarken : kNone;
   };
   coverVerts.clear();
-  std::size_t glowQuads = 0;
-  for (int kind : {2, 1}) {
+  std::size_t firstQuad[kCovers] = {}, quads[kCovers] = {};
+  for (int cover : {kGlowAndDarken, kGlowOnly, kDarken}) {
+    firstQuad[cover] = coverVerts.size() / 4;
     for (int ty = 0; ty < tilesY; ++ty) {
       const float y0 = tileEdge(ty, height), y1 = tileEdge(ty + 1, height);
       for (int tx = 0; tx < tilesX;) {
-        if (kindOf(tx, ty) != kind) {
+        if (coverOf(tx, ty) != cover) {
           ++tx;
           continue;
         }
         const int run = tx;
-        while (tx < tilesX && kindOf(tx, ty) == kind) ++tx;
+        while (tx < tilesX && coverOf(tx, ty) == cover) ++tx;
         const float x0 = tileEdge(run, width), x1 = tileEdge(tx, width);
         for (const glm::vec2 v : {glm::vec2(x0, y0), glm::vec2(x1, y0), glm::vec2(x1, y1), glm::vec2(x0, y1)})
           coverVerts.push_back(v);
       }
     }
-    if (kind == 2) glowQuads = coverVerts.size() / 4;
+    quads[cover] = coverVerts.size() / 4 - firstQuad[cover];
   }
   if (coverVerts.empty()) return;
-  const auto quads = static_cast<std::uint32_t>(coverVerts.size() / 4);
-  EnsureQuadIndices(quads);
+  EnsureQuadIndices(static_cast<std::uint32_t>(coverVerts.size() / 4));
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
@@ -243,28 +248,30 @@ void GlRenderer::Impl::Composite(const RenderList& list, bool withGlow) {
   cullState = 0;
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_SRC_ALPHA);
   glBindVertexArray(coverVao);
   glBindBuffer(GL_ARRAY_BUFFER, coverVbo);
   Upload(GL_ARRAY_BUFFER, coverVboBytes, coverVerts.data(),
          static_cast<GLsizeiptr>(coverVerts.size() * sizeof(glm::vec2)));
-  const auto draw = [&](const Program& p, std::size_t first, std::size_t count) {
+  const auto draw = [&](const Program& p, int cover) {
+    const std::size_t count = quads[cover];
     if (count == 0) return;
     Use(p);
+    glBlendFunc(GL_ONE, cover == kGlowOnly ? GL_ONE : GL_SRC_ALPHA);
     glUniform1f(p.u[kVignette], vignetteAmount);
     glUniform1f(p.u[kAspect], aspect);
-    if (&p == &composite) {
+    if (cover != kDarken) {
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, glowTex[kGlowFinal]);
       glUniform1i(p.u[kGlow0], 0);
       glUniform1f(p.u[kIntensity], list.glow.intensity);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(first * 6 * sizeof(std::uint32_t)));
+                   reinterpret_cast<const void*>(firstQuad[cover] * 6 * sizeof(std::uint32_t)));
     ++stats.drawCalls;
   };
-  draw(composite, 0, glowQuads);
-  draw(vignette, glowQuads, quads - glowQuads);
+  draw(composite, kGlowAndDarken);
+  draw(glowOnly, kGlowOnly);
+  draw(vignette, kDarken);
 }
 
 }  // namespace engine

@@ -149,9 +149,11 @@ bool GlRenderer::Init(bool waitForPrograms) {
             {kSceneCommon, kDynamicVertex}, {kSceneFragment});
   batch.Add(r.dynGlow, "dynamic glow", "#define DYNAMIC 1\n#define GLOW 1\n",
             {kSceneCommon, kDynamicVertex}, {kSceneFragment});
-  batch.Add(r.blur, "blur", "", {kFullscreenVertex}, {kBlurFragment});
+  batch.Add(r.blurWide, "blur", "", {kFullscreenVertex}, {kBlurFragment});
+  batch.Add(r.blurHalo, "blur with core", "#define CORE 1\n", {kFullscreenVertex}, {kBlurFragment});
   batch.Add(r.composite, "composite", "", {kCoverVertex}, {kCompositeFragment});
   batch.Add(r.vignette, "vignette", "#define NO_GLOW 1\n", {kCoverVertex}, {kCompositeFragment});
+  batch.Add(r.glowOnly, "glow only", "#define NO_VIGNETTE 1\n", {kCoverVertex}, {kCompositeFragment});
   batch.Add(r.worldText, "world text", "", {kWorldTextVertex}, {kWorldTextFragment});
   for (int i = 0; i < kUiPrograms; ++i)
     batch.Add(r.ui[i], "ui", kUiDefines[i], {kUiVertex}, {kUiFragment});
@@ -253,7 +255,7 @@ void GlRenderer::Shutdown() {
     programs_.reset();
   }
   Program* programs[] = {&r.mesh[0], &r.mesh[1], &r.meshGlow, &r.dyn[0], &r.dyn[1], &r.dynGlow,
-                         &r.blur, &r.composite, &r.vignette, &r.worldText};
+                         &r.blurWide, &r.blurHalo, &r.composite, &r.vignette, &r.glowOnly, &r.worldText};
   for (Program* p : programs) FreeProgram(*p);
   for (Program& p : r.ui) FreeProgram(p);
   for (GpuMesh& m : r.meshes) {

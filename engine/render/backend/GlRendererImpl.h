@@ -163,7 +163,8 @@ struct GlRenderer::Impl {
   GLuint target = 0;
   RenderStats stats;
 
-  Program mesh[2], meshGlow, dyn[2], dynGlow, blur, composite, vignette, worldText;
+  Program mesh[2], meshGlow, dyn[2], dynGlow, blurWide, blurHalo, composite, vignette, glowOnly,
+      worldText;
   Program ui[gles::kUiPrograms];
 
   std::vector<GpuMesh> meshes;
@@ -194,7 +195,7 @@ struct GlRenderer::Impl {
   // The screen in tiles, and the tiles the glow's halo may reach: the composite is drawn only
   // over those and the ones the vignette darkens, because each pixel it covers costs a fetch
   // and a blend, and most of a frame has neither.
-  static constexpr int kCoverTile = 64;  // pixels
+  static constexpr int kCoverTile = 32;  // pixels
   int tilesX = 0, tilesY = 0;
   std::vector<std::uint8_t> glowTiles;
   int glowTileCount = 0;                 // how many are marked

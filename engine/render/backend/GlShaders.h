@@ -186,14 +186,18 @@ void main() {
 }
 )";
 
-// Wide separable Gaussian (sigma of 4 texels, cut at +-8) from 9 bilinear fetches, plus
-// uIntensity times the unblurred glow (uGlow0) so small hot things keep a bright core.
+// Wide separable Gaussian (sigma of 4 texels, cut at +-8) from 9 bilinear fetches. The CORE
+// variant (the second, vertical pass) adds uIntensity times the unblurred glow (uGlow0) so small
+// hot things keep a bright core; the first pass is built without it, because a software
+// rasteriser fetches on both sides of a branch.
 inline constexpr const char* kBlurFragment = R"(
 in vec2 vUv;
 uniform sampler2D uTex;
-uniform sampler2D uGlow0;
 uniform vec2 uStep;
+#ifdef CORE
+uniform sampler2D uGlow0;
 uniform float uIntensity;
+#endif
 out vec4 oColor;
 void main() {
   // Pairs of taps merged into one bilinear fetch each: offsets and weights of the pairs.
@@ -204,7 +208,9 @@ void main() {
   c += (texture(uTex, vUv + uStep * o2).rgb + texture(uTex, vUv - uStep * o2).rgb) * w2;
   c += (texture(uTex, vUv + uStep * o3).rgb + texture(uTex, vUv - uStep * o3).rgb) * w3;
   c += (texture(uTex, vUv + uStep * o4).rgb + texture(uTex, vUv - uStep * o4).rgb) * w4;
-  if (uIntensity > 0.0) c = c * 1.5 + texture(uGlow0, vUv).rgb * uIntensity;
+#ifdef CORE
+  c = c * 1.5 + texture(uGlow0, vUv).rgb * uIntensity;
+#endif
   oColor = vec4(c, 1.0);
 }
 )";
@@ -221,15 +227,18 @@ void main() {
 )";
 
 // Adds the glow and darkens the corners in one blend: dst * alpha + glow. The NO_GLOW variant
-// only darkens, without reading the glow texture.
+// only darkens, without reading the glow texture; the NO_VIGNETTE one only adds the glow, for
+// the middle of the screen where the vignette keeps everything (drawn with an additive blend).
 inline constexpr const char* kCompositeFragment = R"(
 in vec2 vUv;
 #ifndef NO_GLOW
 uniform sampler2D uGlow0;
 uniform float uIntensity;
 #endif
+#ifndef NO_VIGNETTE
 uniform float uVignette;
 uniform float uAspect;
+#endif
 out vec4 oColor;
 void main() {
 #ifdef NO_GLOW
@@ -237,9 +246,13 @@ void main() {
 #else
   vec3 g = texture(uGlow0, vUv).rgb * uIntensity;
 #endif
+#ifdef NO_VIGNETTE
+  oColor = vec4(g, 1.0);
+#else
   vec2 q = (vUv - 0.5) * vec2(uAspect, 1.0) * 1.35;
   float keep = 1.0 - uVignette * smoothstep(0.3, 0.95, dot(q, q));
   oColor = vec4(g, keep);
+#endif
 }
 )";
 

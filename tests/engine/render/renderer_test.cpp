@@ -264,8 +264,8 @@ TEST_F(RendererTest, VignetteDarkensOnlyTheEdgesAndTheHaloCrossesIntoNeighbourin
   EXPECT_TRUE(f.Near(128, 128, {128, 128, 128, 255}, 1)) << f.Describe(128, 128);
   EXPECT_LT(f.At(2, 2).r, 100) << f.Describe(2, 2);
   EXPECT_LT(f.At(253, 128).r, f.At(128, 128).r);  // the vignette is round, the frame square
-  // A small glowing quad just left of a tile edge (tiles are 64 pixels): its halo must reach
-  // as far into the next tile as into its own.
+  // A small glowing quad just left of a tile edge (tiles are 32 pixels; 64 is an edge): its
+  // halo must reach as far into the next tile as into its own.
   list.glow.vignette = 0.0f;
   list.camera.clearColor = {0, 0, 0, 1};
   const engine::MeshId quad = renderer_->CreateMesh(Quad(0.04f));
@@ -292,6 +292,47 @@ TEST_F(RendererTest, VignetteDarkensOnlyTheEdgesAndTheHaloCrossesIntoNeighbourin
   EXPECT_GT(left, 8) << f.Describe(centre - 16, mid.y);
   EXPECT_NEAR(right, left, 3) << f.Describe(centre + 16, mid.y);
   EXPECT_TRUE(f.Near(200, mid.y, {0, 0, 0, 255}, 1)) << f.Describe(200, mid.y);
+  renderer_->DestroyMesh(quad);
+}
+
+// The vignette darkens what lies beneath the halo and the halo is added on top, the same light
+// in the middle of the screen (where the vignette leaves the frame as it is) as in a corner
+// (where it darkens).
+TEST_F(RendererTest, HaloAddsTheSameLightWhereTheVignetteDarkensAndWhereItDoesNot) {
+  RenderList list = Empty(256, 256);
+  list.camera.clearColor = {0.3f, 0.3f, 0.3f, 1.0f};
+  const engine::MeshId quad = renderer_->CreateMesh(Quad(0.04f));
+  MaterialParams hot;
+  hot.kind = MaterialKind::Emissive;
+  hot.color = {1.0f, 0.6f, 0.2f, 1.0f};
+  hot.glow = 1.0f;
+  struct Case {
+    const char* where;
+    glm::vec3 at;  // world position of the quad
+    bool darkened;
+  } const cases[] = {{"middle", {0.0f, 0.0f, 0.0f}, false}, {"corner", {1.35f, -1.35f, 0.0f}, true}};
+  for (const Case& c : cases) {
+    const glm::ivec2 centre = ToPixel(list, c.at, 256, 256);
+    Frame frames[2][2];  // [vignette on][quad drawn]
+    for (int vignette : {0, 1}) {
+      list.glow.vignette = vignette ? 0.8f : 0.0f;
+      list.meshes.clear();
+      frames[vignette][0] = Draw(list);
+      list.AddMesh(quad, glm::translate(glm::mat4(1.0f), c.at), hot);
+      frames[vignette][1] = Draw(list);
+    }
+    // Beside the quad, inside its halo, on each side.
+    for (const glm::ivec2 d : {glm::ivec2(10, 0), glm::ivec2(-10, 0), glm::ivec2(0, 10), glm::ivec2(0, -10)}) {
+      const glm::ivec2 p = centre + d;
+      const int plainBelow = frames[0][0].At(p.x, p.y).r, darkBelow = frames[1][0].At(p.x, p.y).r;
+      const int plainHalo = frames[0][1].At(p.x, p.y).r - plainBelow;
+      const int darkHalo = frames[1][1].At(p.x, p.y).r - darkBelow;
+      ASSERT_GT(plainHalo, 5) << c.where << ": " << frames[0][1].Describe(p.x, p.y);
+      EXPECT_NEAR(darkHalo, plainHalo, 1) << c.where << ": " << frames[1][1].Describe(p.x, p.y);
+      if (c.darkened) EXPECT_LT(darkBelow, plainBelow - 10) << c.where << ": " << frames[1][0].Describe(p.x, p.y);
+      else EXPECT_EQ(frames[1][1].At(p.x, p.y), frames[0][1].At(p.x, p.y)) << c.where << ": " << frames[1][1].Describe(p.x, p.y);
+    }
+  }
   renderer_->DestroyMesh(quad);
 }
 
