@@ -34,6 +34,14 @@ class RendererTest : public RenderTest {
     m.indices = {0, 1, 2, 0, 2, 3};
     return m;
   }
+  // A glowing emissive material, the look of lava.
+  static MaterialParams Hot(const glm::vec4& color, float glow) {
+    MaterialParams m;
+    m.kind = MaterialKind::Emissive;
+    m.color = color;
+    m.glow = glow;
+    return m;
+  }
   // Where a world point lands on screen, in pixels from the lower left.
   static glm::ivec2 ToPixel(const RenderList& list, const glm::vec3& p, int w, int h) {
     const glm::vec4 clip = list.camera.proj * list.camera.view * glm::vec4(p, 1.0f);
@@ -155,10 +163,7 @@ TEST_F(RendererTest, GlowSpreadsAHaloAroundGlowingMaterialsOnly) {
   RenderList list = Empty(128, 128);
   list.camera.clearColor = {0, 0, 0, 1};
   const engine::MeshId quad = renderer_->CreateMesh(Quad(0.15f));
-  MaterialParams hot;
-  hot.kind = MaterialKind::Emissive;
-  hot.color = {1.0f, 0.5f, 0.1f, 1.0f};
-  list.AddMesh(quad, glm::mat4(1.0f), hot);
+  list.AddMesh(quad, glm::mat4(1.0f), Hot({1.0f, 0.5f, 0.1f, 1.0f}, 0.0f));
   const Frame dull = Draw(list);
   list.meshes[0].material.glow = 1.0f;
   const Frame glowing = Draw(list);
@@ -269,11 +274,7 @@ TEST_F(RendererTest, VignetteDarkensOnlyTheEdgesAndTheHaloCrossesIntoNeighbourin
   list.glow.vignette = 0.0f;
   list.camera.clearColor = {0, 0, 0, 1};
   const engine::MeshId quad = renderer_->CreateMesh(Quad(0.04f));
-  MaterialParams hot;
-  hot.kind = MaterialKind::Emissive;
-  hot.color = {1.0f, 0.6f, 0.2f, 1.0f};
-  hot.glow = 1.0f;
-  list.AddMesh(quad, glm::mat4(1.0f), hot);
+  list.AddMesh(quad, glm::mat4(1.0f), Hot({1.0f, 0.6f, 0.2f, 1.0f}, 1.0f));
   // Put it at pixel x = 60 on the middle row (world +x is screen left).
   const glm::ivec2 mid = ToPixel(list, {0, 0, 0}, 256, 256);
   const glm::ivec2 one = ToPixel(list, {-0.1f, 0, 0}, 256, 256);
@@ -302,10 +303,7 @@ TEST_F(RendererTest, HaloAddsTheSameLightWhereTheVignetteDarkensAndWhereItDoesNo
   RenderList list = Empty(256, 256);
   list.camera.clearColor = {0.3f, 0.3f, 0.3f, 1.0f};
   const engine::MeshId quad = renderer_->CreateMesh(Quad(0.04f));
-  MaterialParams hot;
-  hot.kind = MaterialKind::Emissive;
-  hot.color = {1.0f, 0.6f, 0.2f, 1.0f};
-  hot.glow = 1.0f;
+  const MaterialParams hot = Hot({1.0f, 0.6f, 0.2f, 1.0f}, 1.0f);
   struct Case {
     const char* where;
     glm::vec3 at;  // world position of the quad
