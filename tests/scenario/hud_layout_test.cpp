@@ -19,6 +19,7 @@
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/UiLayout.h"
 #include "game/core/MoneyManager.h"
+#include "game/ui/panels/NumberText.h"
 #include "tests/scenario/scenario_helpers.h"
 
 using namespace scenario;
@@ -344,4 +345,18 @@ TEST(HudLayout, TheRewardKeepsClearOfItsCoinAtEveryLevel) {
     if (saved < 100) EXPECT_EQ(text->fontSize, 88.0f) << "a short reward keeps the layout's size";
     r.ExpectNoErrors();
   }
+}
+
+// What the numbers' sizes are worked out from: every run of the characters they are made of, two
+// at a time with the font's kerning between them, is within two of the widest digit's share.
+TEST(HudLayout, NoPairOfTheNumbersCharactersIsWiderThanTheirSizesAllowFor) {
+  engine::Font font;
+  ASSERT_TRUE(font.LoadFile(std::string(EMBER_SOURCE_DIR) + "/Assets/" + engine::Text::kDefaultFont)) << font.LastError();
+  constexpr float kSize = 100.0f;
+  const std::string chars = "0123456789$ ";
+  for (const char a : chars)
+    for (const char b : chars) {
+      const std::string pair{a, b};
+      EXPECT_LE(font.Measure(pair, kSize).x, 2.0f * NumberText::kWidestDigit * kSize) << "\"" << pair << "\"";
+    }
 }

@@ -7,12 +7,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
-namespace {
-// No digit of the UI font is wider than this share of its line height ('4' is the widest; '$'
-// and the space are narrower), so n of them at size s are at most n * kWidestDigit * s wide.
-constexpr float kWidestDigit = 0.59f;
-}  // namespace
-
 void NumberText::Show(engine::Text& text, std::string digits) {
   if (layoutSize_ <= 0.0f) layoutSize_ = text.fontSize;
   const auto* rect = text.GameObject().GetComponent<engine::RectTransform>();

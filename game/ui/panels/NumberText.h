@@ -11,6 +11,10 @@ class Text;
 
 class NumberText {
  public:
+  // No digit of the UI font, and neither '$' nor the space, is wider than this share of its line
+  // height ('4' is the widest), so n of them at size s are at most n * kWidestDigit * s wide.
+  static constexpr float kWidestDigit = 0.59f;
+
   // Shows `digits` (decimal digits, and marks no wider than a digit, such as "$ ") in `text`, at
   // the largest size up to the layout's at which any such text of that length fits the width of
   // `text`'s rectangle.
