@@ -16,6 +16,12 @@
 namespace game {
 
 bool FrameRenderer::Init(bool headless, int width, int height, const std::string& fontPath, bool waitForPrograms) {
+  if (!StartGl(headless, width, height, waitForPrograms)) return false;
+  if (PrepareFont(nullptr, fontPath)) AddFont();
+  return true;
+}
+
+bool FrameRenderer::StartGl(bool headless, int width, int height, bool waitForPrograms) {
   headless_ = headless;
   width_ = width;
   height_ = height;
@@ -29,30 +35,53 @@ bool FrameRenderer::Init(bool headless, int width, int height, const std::string
   }
   if (headless) renderer_.SetTargetFramebuffer(egl_.Framebuffer());
   renderer_.Resize(width, height);
-  if (font_.LoadFile(fontPath, kUiBakeHeight, kUiGlyphs)) {
-    engine::AdoptBakedAtlas(font_, fontPath);  // else the font bakes its own atlas now
-    renderer_.AddFont(font_);
-  } else engine::Log::Warn(fontPath + ": cannot load the UI font; texts are not drawn");
   backend_ = std::make_unique<engine::GlRenderBackend>(renderer_);
   scene_.SetBackend(backend_.get());
   ready_ = true;
   return true;
 }
 
+bool FrameRenderer::PrepareFont(std::unique_ptr<engine::Font> font, const std::string& fontPath) {
+  if (!font) {
+    font = std::make_unique<engine::Font>();
+    if (!font->LoadFile(fontPath, kUiBakeHeight, kUiGlyphs)) {
+      engine::Log::Warn(fontPath + ": cannot load the UI font; texts are not drawn");
+      return false;
+    }
+  }
+  engine::AdoptBakedAtlas(*font, fontPath);  // else the font bakes its own atlas now
+  font_ = std::move(font);
+  return true;
+}
+
+void FrameRenderer::AddFont() {
+  if (font_) renderer_.AddFont(*font_);
+}
+
 void FrameRenderer::StartInit(int width, int height, const std::string& fontPath) {
   // The context's start sets the rasteriser's thread count in the environment: done here, on
   // the main thread, so no environment write races the main thread's reads.
   engine::LimitRasteriserThreads();
-  starting_ = std::thread([this, width, height, fontPath] {
+  fontPath_ = fontPath;
+  starting_ = std::thread([this, width, height] {
     engine::Log::HoldThisThread(&startLog_);
-    started_ = Init(true, width, height, fontPath);
+    started_ = StartGl(true, width, height, /*waitForPrograms=*/true);
     if (started_) egl_.ReleaseCurrent();
     engine::Log::HoldThisThread(nullptr);
   });
 }
 
-bool FrameRenderer::FinishInit() {
+bool FrameRenderer::FinishInit(std::unique_ptr<engine::Font> checkedFont) {
   if (!starting_.joinable()) return ready_;
+  // The font's part is the CPU's alone: done here while the worker may still be making the
+  // context and the shaders. Its log lines (a damaged atlas) come before the worker's.
+  const bool font = PrepareFont(std::move(checkedFont), fontPath_);
+  JoinWorker();
+  if (ready_ && font) AddFont();
+  return ready_;
+}
+
+void FrameRenderer::JoinWorker() {
   starting_.join();
   engine::Log::WriteHeld(startLog_);
   startLog_.clear();
@@ -60,12 +89,11 @@ bool FrameRenderer::FinishInit() {
     engine::Log::Warn("no headless GL context (it cannot be taken over from the thread that made it): frames are not drawn");
     ready_ = false;
   }
-  return ready_;
 }
 
 FrameRenderer::~FrameRenderer() {
   if (starting_.joinable()) {
-    FinishInit();
+    JoinWorker();
     Shutdown();
   }
 }

@@ -28,11 +28,13 @@ class FrameRenderer : public engine::WorldSystem {
   bool Init(bool headless, int width, int height, const std::string& fontPath, bool waitForPrograms = true);
   // Checks the programs Init left compiling: false, logged and shut down when one failed.
   bool FinishPrograms();
-  // Headless, the same work started on a worker thread, so the context, the shaders and the font
-  // are made while the session loads its files; FinishInit waits for it, writes the worker's log
-  // lines, and makes the context current on the calling thread. Its result is Init's.
+  // Headless, the same work started on a worker thread, so the context and the shaders are made
+  // while the session loads its files. FinishInit readies the font on the calling thread while
+  // the worker may still run (the one the file check loaded when given, else it loads it), waits
+  // for the worker, writes its log lines, makes the context current here and hands the font to
+  // the renderer. Its result is Init's.
   void StartInit(int width, int height, const std::string& fontPath);
-  bool FinishInit();
+  bool FinishInit(std::unique_ptr<engine::Font> checkedFont = nullptr);
   ~FrameRenderer() override;
   void Shutdown();
   bool Ready() const { return ready_; }
@@ -59,6 +61,12 @@ class FrameRenderer : public engine::WorldSystem {
   engine::GlRenderer& Renderer() { return renderer_; }
 
  private:
+  bool StartGl(bool headless, int width, int height, bool waitForPrograms);  // context, renderer, size
+  // Loads the UI font unless given, with its baked atlas; false (logged) when it cannot be used.
+  bool PrepareFont(std::unique_ptr<engine::Font> font, const std::string& fontPath);
+  void AddFont();  // to the renderer, whose context is current
+  // Waits for the worker, writes its held log lines and takes its context over.
+  void JoinWorker();
   void ShotFailed(const std::string& what);
   void Draw(engine::World& world);
 
@@ -72,7 +80,8 @@ class FrameRenderer : public engine::WorldSystem {
   std::unique_ptr<engine::GlRenderBackend> backend_;
   engine::RenderSystem scene_;
   engine::RenderList list_;
-  engine::Font font_;
+  std::unique_ptr<engine::Font> font_;  // the UI font, null when it cannot be used
+  std::string fontPath_;
   std::vector<std::uint8_t> pixels_;
   std::string shotsDir_;
   int every_ = 0;

@@ -44,8 +44,10 @@ GameFilesCheck CheckGameFiles() {
   }
   // The font is checked whole (tables and outlines), as drawing would read it; the font code has
   // already logged why it cannot be used.
-  engine::Font font;
-  if (!font.LoadFile(UiFontPath(), kUiBakeHeight, kUiGlyphs)) check.problems.push_back(UiFontPath() + ": " + font.LastError());
+  // Loaded once: the renderer draws with the font checked here.
+  auto font = std::make_unique<engine::Font>();
+  if (font->LoadFile(UiFontPath(), kUiBakeHeight, kUiGlyphs)) check.font = std::move(font);
+  else check.problems.push_back(UiFontPath() + ": " + font->LastError());
   return check;
 }
 

@@ -2,6 +2,7 @@
 // is one clear error before play, instead of a game that stops half way (a panel that never shows,
 // a level that never loads).
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ inline constexpr float kUiBakeHeight = 64.0f;  // pixels of line height in the a
 struct GameFilesCheck {
   std::string fatal;                  // why the game cannot be played at all (empty: it can)
   std::vector<std::string> problems;  // files the game plays on without (a broken font), logged
+  std::unique_ptr<engine::Font> font; // the UI font as checked, for the renderer; null when broken
 };
 
 // Loads every panel layout and the level list (levels that fail are reported and left out) and

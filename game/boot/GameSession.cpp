@@ -150,19 +150,21 @@ bool GameSession::Start(std::string& error) {
   world_->SetFrame(SessionFrame(*this));
   started_ = true;
 
+  std::unique_ptr<engine::Font> checkedFont;
   if (!options_.scene.empty()) {
-    const GameFilesCheck files = CheckGameFiles();
+    GameFilesCheck files = CheckGameFiles();
     if (!files.fatal.empty()) {
       error = files.fatal;
       return false;
     }
     failures_ += static_cast<int>(files.problems.size());  // each one logged where it was found
+    checkedFont = std::move(files.font);
   }
   if (!options_.scene.empty() && !engine::Assets::Instance().LoadScene(*world_, options_.scene)) {
     error = "cannot load the scene " + options_.scene + ": " + engine::Assets::Instance().LastError();
     return false;
   }
-  SessionServices::FinishAttach(*this);
+  SessionServices::FinishAttach(*this, std::move(checkedFont));
   return true;
 }
 

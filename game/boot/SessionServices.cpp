@@ -97,7 +97,7 @@ void SessionServices::Attach(GameSession& session) {
   }
 }
 
-void SessionServices::FinishAttach(GameSession& session) {
+void SessionServices::FinishAttach(GameSession& session, std::unique_ptr<engine::Font> checkedFont) {
   if (FrameRenderer* window = Frames(); window && !window->FinishPrograms()) {
     RemoveFrames(session.World());
     if (!session.Options().shotsDir.empty())
@@ -105,7 +105,7 @@ void SessionServices::FinishAttach(GameSession& session) {
   }
   std::unique_ptr<FrameRenderer> frames = std::move(StartingFrames());
   if (!frames) return;
-  if (frames->FinishInit()) {
+  if (frames->FinishInit(std::move(checkedFont))) {
     // A headless run of known length, or one writing periodic shots, draws only what it saves.
     const SessionOptions& o = session.Options();
     if (o.frames || !o.shotsDir.empty()) frames->DrawOnlySavedFrames(o.screenshot.empty() || !o.frames ? -1 : *o.frames);
