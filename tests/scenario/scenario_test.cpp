@@ -559,3 +559,35 @@ INSTANTIATE_TEST_SUITE_P(Scenario, ScenarioLevels, ::testing::ValuesIn(RangesOfT
                          [](const ::testing::TestParamInfo<LevelRange>& info) {
                            return "Levels" + std::to_string(info.param.first) + "To" + std::to_string(info.param.last);
                          });
+
+// Every frame saves what it changed; the end of a session writes the file only when something is
+// still unsaved (a change after the last frame), and then it reaches the disk.
+TEST(Scenario, ASessionsEndSavesWhatIsUnsavedAndRewritesNothingElse) {
+  const std::filesystem::path data = TempDir("end-save");
+  {
+    GameRun first({}, data);  // the first start on this device writes its marks
+    ASSERT_TRUE(first.Start());
+    first.Frames(30);
+  }
+  std::vector<std::string> steps;
+  engine::Preferences::SetFileTrace([&](const std::string& step, const std::string&) { steps.push_back(step); });
+  {
+    GameRun quiet({}, data);
+    ASSERT_TRUE(quiet.Start());
+    quiet.Frames(30);
+    steps.clear();
+    quiet.End();
+    EXPECT_TRUE(steps.empty()) << "a session that changed nothing rewrote its saved file";
+  }
+  {
+    GameRun late({}, data);
+    ASSERT_TRUE(late.Start());
+    late.Frames(30);
+    engine::Preferences::Instance().SetInt("Money", 77);  // after the last frame's save
+    late.End();
+    EXPECT_FALSE(steps.empty());
+  }
+  engine::Preferences::SetFileTrace(nullptr);
+  EXPECT_EQ(SavedInt(data, "Money", 0), 77);
+  std::filesystem::remove_all(data);
+}
