@@ -16,12 +16,16 @@
 namespace game {
 
 bool FrameRenderer::Init(bool headless, int width, int height, const std::string& fontPath, bool waitForPrograms) {
-  if (!StartGl(headless, width, height, waitForPrograms)) return false;
-  if (PrepareFont(nullptr, fontPath)) AddFont();
+  if (!InitWithoutFont(headless, width, height, waitForPrograms)) return false;
+  UseFont(nullptr, fontPath);
   return true;
 }
 
-bool FrameRenderer::StartGl(bool headless, int width, int height, bool waitForPrograms) {
+void FrameRenderer::UseFont(std::unique_ptr<engine::Font> checkedFont, const std::string& fontPath) {
+  if (ready_ && PrepareFont(std::move(checkedFont), fontPath)) AddFont();
+}
+
+bool FrameRenderer::InitWithoutFont(bool headless, int width, int height, bool waitForPrograms) {
   headless_ = headless;
   width_ = width;
   height_ = height;
@@ -65,7 +69,7 @@ void FrameRenderer::StartInit(int width, int height, const std::string& fontPath
   fontPath_ = fontPath;
   starting_ = std::thread([this, width, height] {
     engine::Log::HoldThisThread(&startLog_);
-    started_ = StartGl(true, width, height, /*waitForPrograms=*/true);
+    started_ = InitWithoutFont(true, width, height, /*waitForPrograms=*/true);
     if (started_) egl_.ReleaseCurrent();
     engine::Log::HoldThisThread(nullptr);
   });

@@ -26,6 +26,12 @@ class FrameRenderer : public engine::WorldSystem {
   // false the shader programs go on compiling in the driver until FinishPrograms (or the first
   // frame drawn) checks them.
   bool Init(bool headless, int width, int height, const std::string& fontPath, bool waitForPrograms = true);
+  // Init without the font, which UseFont adds later: a window's session hands over the font its
+  // file check loaded instead of loading it twice.
+  bool InitWithoutFont(bool headless, int width, int height, bool waitForPrograms);
+  // Readies the UI font (the one given, else loaded from `fontPath`) with its atlas and adds it
+  // to the renderer; logged when it cannot be used.
+  void UseFont(std::unique_ptr<engine::Font> checkedFont, const std::string& fontPath);
   // Checks the programs Init left compiling: false, logged and shut down when one failed.
   bool FinishPrograms();
   // Headless, the same work started on a worker thread, so the context and the shaders are made
@@ -61,7 +67,6 @@ class FrameRenderer : public engine::WorldSystem {
   engine::GlRenderer& Renderer() { return renderer_; }
 
  private:
-  bool StartGl(bool headless, int width, int height, bool waitForPrograms);  // context, renderer, size
   // Loads the UI font unless given, with its baked atlas; false (logged) when it cannot be used.
   bool PrepareFont(std::unique_ptr<engine::Font> font, const std::string& fontPath);
   void AddFont();  // to the renderer, whose context is current

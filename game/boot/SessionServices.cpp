@@ -87,9 +87,9 @@ void SessionServices::Attach(GameSession& session) {
   FinalScreenshotDone() = false;
   if (o.window) {
     // The driver compiles the shader programs while the session loads its files; FinishAttach
-    // checks them.
+    // checks them and adds the UI font the file check loaded.
     auto frames = std::make_unique<FrameRenderer>();
-    if (frames->Init(false, o.width, o.height, UiFontPath(), /*waitForPrograms=*/false)) AddFrames(session, std::move(frames));
+    if (frames->InitWithoutFont(false, o.width, o.height, /*waitForPrograms=*/false)) AddFrames(session, std::move(frames));
     else if (!o.shotsDir.empty()) session.NoteFailure("no frames can be drawn, so no shots are written to " + o.shotsDir);
   } else if (!o.screenshot.empty() || !o.shotsDir.empty() || session.ScriptPresses(ScreenShot::kTakeKey)) {
     StartingFrames() = std::make_unique<FrameRenderer>();
@@ -102,6 +102,9 @@ void SessionServices::FinishAttach(GameSession& session, std::unique_ptr<engine:
     RemoveFrames(session.World());
     if (!session.Options().shotsDir.empty())
       session.NoteFailure("no frames can be drawn, so no shots are written to " + session.Options().shotsDir);
+  } else if (window) {
+    window->UseFont(std::move(checkedFont), UiFontPath());  // the one the file check loaded
+    return;
   }
   std::unique_ptr<FrameRenderer> frames = std::move(StartingFrames());
   if (!frames) return;

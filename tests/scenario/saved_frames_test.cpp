@@ -1,7 +1,7 @@
 // A headless run that saves pictures draws only the frames it saves: the last frame of a
 // `--frames N --screenshot` run, the periodic shots of `--shots DIR --every N`, the last frame of
 // a run that stops sooner. It plays and logs exactly as a run that draws every frame, and saves
-// the picture that run shows.
+// the picture that run shows. Whichever way a session draws, its renderer has the UI font.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/platform/EglHeadless.h"
 #include "engine/render/Image.h"
 #include "game/boot/FrameRenderer.h"
 #include "game/boot/GameSession.h"
@@ -116,4 +117,30 @@ TEST(SavedFrames, PeriodicShotsDrawOnlyTheirFramesAndARunThatStopsEarlyStillGets
   EXPECT_FALSE(early.rgba.empty());
   EXPECT_EQ(DifferentBytes(early.rgba, reference.rgba), 0u) << "the picture of the frame the run stopped on";
   fs::remove_all(dir);
+}
+
+// The file check loads the UI font and hands it to the renderer, which no longer loads its own:
+// a headless renderer started on its worker and a window's renderer both end up with it.
+TEST(SavedFrames, EitherRendererDrawsWithTheUiFontTheFileCheckLoaded) {
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "a window's renderer" : "a headless renderer");
+    const fs::path dir = scenario::TempDir("font-handed");
+    engine::EglHeadless egl;  // stands in for the window's context, current on this thread
+    if (window && !egl.Create(540, 960)) GTEST_SKIP() << "no headless GL here";
+    game::SessionOptions o = Options(dir);
+    o.window = window;
+    o.headless = !window;
+    if (window) o.screenshot.clear();
+    scenario::GameRun r(o);
+    ASSERT_TRUE(r.Start());
+    game::FrameRenderer* frames = game::SessionServices::Frames();
+    if (!frames) GTEST_SKIP() << "no headless GL here";
+    const engine::Font* font = frames->Renderer().GetFont(0);
+    ASSERT_NE(font, nullptr);
+    EXPECT_FALSE(font->AtlasPixels().empty());
+    EXPECT_EQ(r.Log().Count(engine::LogLevel::Warn, "cannot load the UI font"), 0);
+    r.End();
+    if (window) egl.Destroy();
+    fs::remove_all(dir);
+  }
 }
