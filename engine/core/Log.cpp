@@ -97,9 +97,14 @@ void Log::WriteHeld(const std::vector<HeldLine>& lines) {
   for (const HeldLine& line : lines) Write(line.level, line.text);
 }
 
+namespace {
+// The buffer lines of pieces are composed in, kept per thread.
+thread_local std::string t_composed;
+}  // namespace
+
 void Log::Info(std::initializer_list<std::string_view> pieces) {
   // Taken out while written, so a sink that logs in turn gets a buffer of its own.
-  thread_local std::string kept;
+  std::string& kept = t_composed;
   std::string line = std::move(kept);
   line.clear();
   for (std::string_view piece : pieces) line += piece;
@@ -123,7 +128,12 @@ void Log::RemoveSink(LogSink* sink) {
   auto& sinks = Sinks();
   sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
-void Log::SetFrame(std::int64_t frame) { g_frame = frame; }
+void Log::SetFrame(std::int64_t frame) {
+  g_frame = frame;
+  // The thread that counts the frames is the one that logs in play: room for its composed lines
+  // from the first frame, so the first of them (a touch, in play) allocates nothing.
+  if (t_composed.capacity() < 256) t_composed.reserve(256);
+}
 std::int64_t Log::Frame() { return g_frame; }
 
 std::string RichTextToAnsi(std::string_view text) {

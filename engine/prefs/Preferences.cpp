@@ -48,7 +48,7 @@ int SyncFile(int fd, const std::string& path) {
 }
 int RenameFile(const std::string& from, const std::string& to) {
   const int r = ::rename(from.c_str(), to.c_str());
-  if (r == 0) Traced("rename", from + " -> " + to);
+  if (r == 0 && Trace()) Trace()("rename", from + " -> " + to);
   return r;
 }
 
@@ -100,23 +100,28 @@ bool ReadWholeFile(const std::string& path, std::string& out, bool& missing, std
 
 // Writes `data` to `path` (created or truncated) and makes it durable before returning.
 bool WriteDurable(const std::string& path, const std::string& data, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "wbe");
-  if (!f) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
     error = "cannot create " + path + ": " + ErrnoText(errno);
     return false;
   }
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  if (ok) Traced("write", path);
-  if (!ok) error = "cannot write " + path + ": " + ErrnoText(errno);
-  if (ok && std::fflush(f) != 0) {
-    ok = false;
-    error = "cannot write " + path + ": " + ErrnoText(errno);
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < data.size();) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      error = "cannot write " + path + ": " + ErrnoText(n < 0 ? errno : EIO);
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
   }
-  if (ok && SyncFile(::fileno(f), path) != 0) {
+  if (ok) Traced("write", path);
+  if (ok && SyncFile(fd, path) != 0) {
     ok = false;
     error = "cannot sync " + path + ": " + ErrnoText(errno);
   }
-  if (std::fclose(f) != 0 && ok) {
+  if (::close(fd) != 0 && ok) {
     ok = false;
     error = "cannot close " + path + ": " + ErrnoText(errno);
   }
@@ -124,8 +129,6 @@ bool WriteDurable(const std::string& path, const std::string& data, std::string&
   return ok;
 }
 
-// Makes the renames inside `dir` durable. Some file systems cannot sync a folder; that is not an
-// error there, the rename itself is still atomic.
 bool SyncFolder(const std::string& dir, std::string& error) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
@@ -143,9 +146,8 @@ bool SyncFolder(const std::string& dir, std::string& error) {
 
 // Points "<path>.bak" at the current, known-good file. A hard link costs no copy and the old
 // contents stay untouched, because the main file is only ever replaced by rename, never rewritten.
-bool KeepBackup(const std::string& path, std::string& error) {
-  const std::string bak = path + ".bak";
-  const std::string bakTmp = bak + ".tmp";
+// `bak` and `bakTmp` are the backup's path and its temporary file's.
+bool KeepBackup(const std::string& path, const std::string& bak, const std::string& bakTmp, std::string& error) {
   ::unlink(bakTmp.c_str());
   if (::link(path.c_str(), bakTmp.c_str()) != 0) {
     // File systems without hard links get a durable copy instead.
@@ -274,7 +276,86 @@ std::string JoinKeys(const std::vector<std::string>& keys) {
   return s;
 }
 
+// The entry of one value in the document, changed in place when its type stays.
+void SetEntry(Json& entry, const Preferences::Value& value) {
+  const char* type = std::holds_alternative<std::int32_t>(value) ? "int"
+                     : std::holds_alternative<float>(value)      ? "float"
+                                                                 : "string";
+  if (!entry.is_object() || entry.size() != 1 || !entry.contains(type)) entry = Json::object();
+  Json& slot = entry[type];
+  if (const auto* i = std::get_if<std::int32_t>(&value)) {
+    slot = *i;
+  } else if (const auto* f = std::get_if<float>(&value)) {
+    slot = *f;
+  } else if (slot.is_string()) {
+    slot.get_ref<std::string&>() = std::get<std::string>(value);  // keeps the string's room
+  } else {
+    slot = std::get<std::string>(value);
+  }
+}
+
 }  // namespace
+
+// What a save reuses: the document (kept in step with the values, so an unchanged key costs no
+// new entry), the text it is written into (keeping its room) with the library's writer bound to
+// it, and the paths of the files a save touches. A save of keys written before allocates nothing.
+struct Preferences::Writer {
+  explicit Writer(const std::string& path) : tmp(path + ".tmp"), bak(path + ".bak"), bakTmp(bak + ".tmp") {}
+
+  // Brings the document in step with `values` (done as the file is opened, so the first save in
+  // play finds the entries of the keys loaded).
+  void Sync(const std::map<std::string, Value>& values) {
+    Json::object_t& entries = doc["values"].get_ref<Json::object_t&>();
+    for (auto it = entries.begin(); it != entries.end();) it = values.count(it->first) ? std::next(it) : entries.erase(it);
+    for (const auto& [key, value] : values) {
+      auto it = entries.find(key);
+      if (it == entries.end()) it = Enter(entries, key);
+      SetEntry(it->second, value);
+    }
+  }
+
+  // An entry made ahead for `key` (an int's: the type keys set in play have).
+  void MakeRoomFor(const std::string& key) {
+    for (const auto& node : room)
+      if (node.key() == key) return;
+    Json::object_t made;
+    made.emplace(key, Json{{"int", 0}});
+    room.push_back(made.extract(made.begin()));
+  }
+
+  // The document's text, as Json::dump(1, '\t', false, replace) makes it, with a newline.
+  const std::string& Compose(const std::map<std::string, Value>& values) {
+    Sync(values);
+    text.clear();
+    // Invalid UTF-8 in a string becomes U+FFFD instead of making the whole file unwritable.
+    out.dump(doc, true, false, 1);
+    text += '\n';
+    return text;
+  }
+
+  const std::string tmp, bak, bakTmp;
+
+ private:
+  // The new entry of `key`: the one made ahead for it, else a fresh one.
+  Json::object_t::iterator Enter(Json::object_t& entries, const std::string& key) {
+    for (auto it = room.begin(); it != room.end(); ++it) {
+      if (it->key() != key) continue;
+      auto node = std::move(*it);
+      room.erase(it);
+      return entries.insert(std::move(node)).position;
+    }
+    return entries.emplace(key, Json::object()).first;
+  }
+
+  std::vector<Json::object_t::node_type> room;
+  Json doc = {{"format", kFormatVersion}, {"values", Json::object()}};
+  std::string text;
+  nlohmann::detail::serializer<Json> out{nlohmann::detail::output_adapter<char>(text), '\t',
+                                         Json::error_handler_t::replace};
+};
+
+Preferences::Preferences() = default;
+Preferences::~Preferences() = default;
 
 void Preferences::SetFileTrace(FileTrace trace) { Trace() = std::move(trace); }
 
@@ -375,6 +456,9 @@ bool Preferences::Open(const std::string& dir, std::string* openProblem) {
   values_ = std::move(loaded.values);
   dir_ = dir;
   path_ = path;
+  writer_ = std::make_unique<Writer>(path_);
+  writer_->Sync(values_);
+  for (const auto& node : room_) writer_->MakeRoomFor(node.key());
   fileSound_ = loadedOk && !fromBackup;
   saveFailed_ = false;
   backupWarned_ = false;
@@ -392,6 +476,8 @@ void Preferences::Forget() {
   values_.clear();
   dir_.clear();
   path_.clear();
+  writer_.reset();
+  room_.clear();
   dirty_ = false;
   fileSound_ = false;
   saveFailed_ = false;
@@ -403,8 +489,30 @@ void Preferences::MarkChanged() {
   saveFailed_ = false;
 }
 
+Preferences::Value& Preferences::Slot(const std::string& key) {
+  auto found = values_.find(key);
+  if (found != values_.end()) return found->second;
+  for (auto it = room_.begin(); it != room_.end(); ++it) {
+    if (it->key() != key) continue;
+    auto node = std::move(*it);
+    room_.erase(it);
+    return values_.insert(std::move(node)).position->second;
+  }
+  return values_[key];
+}
+
+void Preferences::MakeRoomFor(const std::string& key) {
+  if (values_.count(key) != 0) return;
+  for (const auto& node : room_)
+    if (node.key() == key) return;
+  std::map<std::string, Value> made;
+  made.emplace(key, Value{});
+  room_.push_back(made.extract(made.begin()));
+  if (writer_) writer_->MakeRoomFor(key);
+}
+
 void Preferences::SetInt(const std::string& key, std::int32_t value) {
-  values_[key] = value;
+  Slot(key) = value;
   MarkChanged();
 }
 
@@ -414,12 +522,12 @@ void Preferences::SetFloat(const std::string& key, float value) {
     Log::Warn("prefs: ignored a non-finite float for \"" + key + "\"");
     return;
   }
-  values_[key] = value;
+  Slot(key) = value;
   MarkChanged();
 }
 
 void Preferences::SetString(const std::string& key, const std::string& value) {
-  values_[key] = value;
+  Slot(key) = value;
   MarkChanged();
 }
 
@@ -491,29 +599,17 @@ bool Preferences::Save() {
     return true;
   }
 
-  Json values = Json::object();
-  for (const auto& [key, value] : values_) {
-    if (const auto* i = std::get_if<std::int32_t>(&value)) {
-      values[key] = {{"int", *i}};
-    } else if (const auto* f = std::get_if<float>(&value)) {
-      values[key] = {{"float", *f}};
-    } else {
-      values[key] = {{"string", std::get<std::string>(value)}};
-    }
-  }
-  Json doc = {{"format", kFormatVersion}, {"values", std::move(values)}};
-  // Invalid UTF-8 in a string becomes U+FFFD instead of making the whole file unwritable.
-  std::string text = doc.dump(1, '\t', false, Json::error_handler_t::replace);
-  text += '\n';
+  Writer& w = *writer_;
+  const std::string& text = w.Compose(values_);
 
   std::string error;
-  const std::string tmp = path_ + ".tmp";
+  const std::string& tmp = w.tmp;
   bool ok = WriteDurable(tmp, text, error);
   if (ok && fileSound_) {
     // Without a fresh backup the older one (or none) stays; the rename below is still atomic, so
     // the new values are worth more than stopping here.
     std::string backupError;
-    if (!KeepBackup(path_, backupError) && !backupWarned_) {
+    if (!KeepBackup(path_, w.bak, w.bakTmp, backupError) && !backupWarned_) {
       Log::Warn("prefs: cannot keep a backup of " + path_ + ": " + backupError);
       backupWarned_ = true;
     }

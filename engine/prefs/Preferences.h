@@ -5,15 +5,22 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
 class Preferences {
  public:
   using Value = std::variant<std::int32_t, float, std::string>;
+
+  Preferences();
+  ~Preferences();
+  Preferences(const Preferences&) = delete;
+  Preferences& operator=(const Preferences&) = delete;
 
   // The store the game uses. Until Open() it holds values in memory only.
   static Preferences& Instance();
@@ -36,6 +43,9 @@ class Preferences {
   float GetFloat(const std::string& key, float fallback = 0.0f) const;
   std::string GetString(const std::string& key, const std::string& fallback = "") const;
   bool HasKey(const std::string& key) const;
+  // Makes room for `key`, not stored yet, so that setting it later (in play) and saving it
+  // allocate nothing. The store's contents do not change; nothing for a key stored already.
+  void MakeRoomFor(const std::string& key);
   void DeleteKey(const std::string& key);
   void DeleteAll();
 
@@ -60,9 +70,13 @@ class Preferences {
 
  private:
   void MarkChanged();
+  // The value of `key` to be set: the stored one, else one made in the room for it, else a new one.
+  Value& Slot(const std::string& key);
   void Forget();  // values and file binding gone, nothing written
 
   std::map<std::string, Value> values_;
+  // Entries made ahead for keys to be set later (MakeRoomFor), each with its key.
+  std::vector<std::map<std::string, Value>::node_type> room_;
   std::string dir_;
   std::string path_;
   bool dirty_ = false;
@@ -73,6 +87,9 @@ class Preferences {
   bool saveFailed_ = false;
   bool backupWarned_ = false;
   std::function<void()> savedHook_;
+  // What a save reuses (the document, its text, the files' paths) while a file is bound.
+  struct Writer;
+  std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace engine

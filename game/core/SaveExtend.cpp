@@ -17,6 +17,7 @@ int SaveExtend::GetIntInRange(const std::string& key, int def, int min, int max)
   return Store().GetIntInRange(key, def, min, max);
 }
 bool SaveExtend::Exist(const std::string& key) { return Store().HasKey(key); }
+void SaveExtend::MakeRoomFor(const std::string& key) { Store().MakeRoomFor(key); }
 void SaveExtend::Save() { Store().Save(); }
 void SaveExtend::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
 void SaveExtend::DeleteAll() { Store().DeleteAll(); }

@@ -14,6 +14,8 @@ class SaveExtend {
   static std::string GetString(const std::string& key, const std::string& def = "");
   static float GetFloat(const std::string& key, float def = 0.0f);
   static bool Exist(const std::string& key);
+  // Room for a key that play will save for the first time, so that costs no allocation then.
+  static void MakeRoomFor(const std::string& key);
   // Writes the store to storage now.
   static void Save();
   static void DeleteKey(const std::string& key);

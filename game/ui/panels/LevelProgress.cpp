@@ -21,7 +21,9 @@ float LevelProgress::GoalDistance(const ::Scene& scene) {
   if (!scene.startTrans) return 0.0f;
   // The nearest trigger that wins the level is its goal; the stream flows along -x.
   const float startX = scene.startTrans->GetTransform().Position().x;
-  std::vector<SwtichState*> triggers;
+  // The list keeps its room from level to level.
+  thread_local std::vector<SwtichState*> triggers;
+  triggers.clear();
   scene.GameObject().GetComponentsInChildren<SwtichState>(triggers, true);
   float goal = 0.0f;
   for (const SwtichState* t : triggers) {
@@ -37,12 +39,13 @@ float LevelProgress::ShareOfTheWay() {
   const Lava* lava = Lava::Active.Get();
   const HeadNode* head = lava ? lava->head() : nullptr;
   if (!scene || !scene->startTrans || !head) return 0.0f;
-  if (ORVEX::Manager::GameManager::Instance().state == GameState::Ready) return 0.0f;
-  // Measured once per level scene: the walk over its objects is no per-frame work.
+  // Measured once per level scene, while it waits in Ready: the walk over its objects is no
+  // per-frame work, nor any of play's.
   if (scene_.Get() != scene) {
     scene_ = scene;
     goal_ = GoalDistance(*scene);
   }
+  if (ORVEX::Manager::GameManager::Instance().state == GameState::Ready) return 0.0f;
   if (goal_ <= 0.0f) return 0.0f;
   const float startX = scene->startTrans->GetTransform().Position().x;
   return std::clamp((startX - head->GetTransform().Position().x) / goal_, 0.0f, 1.0f);

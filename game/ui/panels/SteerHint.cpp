@@ -16,6 +16,8 @@
 
 void SteerHint::OnCreate() {
   hasSteered_ = SaveExtend::GetInt(kSavedKey, 0) == 1;
+  // The first steer is saved in play.
+  if (!hasSteered_) SaveExtend::MakeRoomFor(kSavedKey);
   if (engine::Transform* t = GetTransform().Find("Hand")) hand_ = t->Object().GetComponent<engine::RectTransform>();
   if (engine::Transform* t = GetTransform().Find("Label/Text"))
     if (auto* text = t->Object().GetComponent<engine::Text>()) text->SetText(kText);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <limits>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -338,6 +340,65 @@ TEST_F(PreferencesTest, UnusableFolderKeepsTheStoreInMemory) {
   EXPECT_TRUE(prefs.Path().empty());
   EXPECT_EQ(prefs.GetInt("Level"), 2);
   EXPECT_TRUE(prefs.Save());
+}
+
+// Saves reuse the document of the last save: each file must still hold exactly the values of its
+// moment, as keys come and go and change their type or length between saves.
+TEST_F(PreferencesTest, EverySaveWritesTheValuesOfItsMoment) {
+  ASSERT_TRUE(prefs.Open(dir.Path()));
+  using Json = nlohmann::json;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Json values;
+  };
+  const std::vector<Step> steps = {
+      {"first keys", [&] { prefs.SetInt("A", 1); prefs.SetString("S", "short"); },
+       {{"A", {{"int", 1}}}, {"S", {{"string", "short"}}}}},
+      {"a number and a longer string", [&] { prefs.SetInt("A", -7); prefs.SetString("S", std::string(40, 'x')); },
+       {{"A", {{"int", -7}}}, {"S", {{"string", std::string(40, 'x')}}}}},
+      {"a key changes type", [&] { prefs.SetFloat("A", 0.5f); prefs.SetString("S", "s"); },
+       {{"A", {{"float", 0.5}}}, {"S", {{"string", "s"}}}}},
+      {"a key goes, one comes", [&] { prefs.DeleteKey("S"); prefs.SetString("B", "b"); },
+       {{"A", {{"float", 0.5}}}, {"B", {{"string", "b"}}}}},
+      {"a string becomes a number", [&] { prefs.SetInt("B", 2); }, {{"A", {{"float", 0.5}}}, {"B", {{"int", 2}}}}},
+      {"everything goes", [&] { prefs.DeleteAll(); }, Json::object()},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    ASSERT_TRUE(prefs.Save());
+    const Json file = Json::parse(ReadFile(Main()));
+    EXPECT_EQ(file["values"], step.values);
+    EXPECT_EQ(file["format"], Preferences::kFormatVersion);
+  }
+}
+
+// Room made ahead for keys that play sets later holds nothing until they are set, then serves
+// them like any key, whatever their type, made before or after the file is opened.
+TEST_F(PreferencesTest, RoomForAKeyStoresNothingUntilItIsSet) {
+  using Json = nlohmann::json;
+  prefs.MakeRoomFor("Early");
+  ASSERT_TRUE(prefs.Open(dir.Path()));
+  prefs.MakeRoomFor("Steered");
+  prefs.MakeRoomFor("Steered");
+  EXPECT_FALSE(prefs.HasKey("Steered"));
+  EXPECT_FALSE(prefs.HasKey("Early"));
+  EXPECT_FALSE(prefs.Dirty());
+  prefs.SetInt("Other", 1);
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(Json::parse(ReadFile(Main()))["values"], (Json{{"Other", {{"int", 1}}}}));
+
+  prefs.SetString("Steered", "yes");
+  prefs.SetInt("Early", 4);
+  EXPECT_EQ(prefs.GetString("Steered"), "yes");
+  ASSERT_TRUE(prefs.Save());
+  const Json expected = {{"Other", {{"int", 1}}}, {"Steered", {{"string", "yes"}}}, {"Early", {{"int", 4}}}};
+  EXPECT_EQ(Json::parse(ReadFile(Main()))["values"], expected);
+  prefs.Reset();
+  ASSERT_TRUE(prefs.Open(dir.Path()));
+  EXPECT_EQ(prefs.GetInt("Early"), 4);
+  EXPECT_EQ(prefs.GetString("Steered"), "yes");
 }
 
 TEST_F(PreferencesTest, FailedSaveWarnsOnceKeepsTheOldFileAndRecovers) {
