@@ -3,6 +3,8 @@
 // has started. Also the bot's route finder alone on a crowded stretch.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,8 @@
 #include "game/automation/LevelReport.h"
 #include "game/boot/GameSession.h"
 #include "game/core/GameManager.h"
+#include "game/core/Scene.h"
+#include "game/core/SceneManager.h"
 #include "support/CountingAllocator.h"
 
 namespace {
@@ -122,6 +126,51 @@ void BM_AllocationsWhilePlaying(benchmark::State& state) {
       benchmark::Counter(firstFrames ? static_cast<double>(firstAllocs) / static_cast<double>(firstFrames) : 0.0);
 }
 BENCHMARK(BM_AllocationsWhilePlaying)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The frames in which a level's obstacles start (they register with their level scene, which
+// readies the pools for their effects), over the bot's first `levels` levels: their heap
+// allocations and thread CPU time, per level start ("obstacles": how many started, on average).
+void BM_LevelStartFrames(benchmark::State& state) {
+  const int levels = static_cast<int>(state.range(0));
+  std::uint64_t starts = 0, allocs = 0, obstacles = 0;
+  double cpu = 0.0;
+  for (auto _ : state) {
+    std::unique_ptr<game::GameSession> session = BotSession(levels);
+    if (!session) {
+      state.SkipWithError("session did not start");
+      return;
+    }
+    auto& scenes = ORVEX::Manager::SceneManager::Instance();
+    for (;;) {
+      const ::Scene* before = scenes.Scene();
+      const size_t registered = before ? before->Colliders().size() : 0;
+      const std::uint64_t allocsBefore = bench::AllocationCount();
+      const double cpuBefore = ThreadCpuSeconds();
+      if (!session->Step()) break;
+      const double spent = ThreadCpuSeconds() - cpuBefore;
+      const std::uint64_t made = bench::AllocationCount() - allocsBefore;
+      const ::Scene* after = scenes.Scene();
+      const size_t now = after ? after->Colliders().size() : 0;
+      if (!after || now <= (after == before ? registered : 0)) continue;
+      ++starts;
+      allocs += made;
+      cpu += spent;
+      obstacles += now - (after == before ? registered : 0);
+    }
+  }
+  const double n = starts ? static_cast<double>(starts) : 1.0;
+  state.counters["level_starts"] = benchmark::Counter(static_cast<double>(starts), benchmark::Counter::kAvgIterations);
+  state.counters["obstacles"] = benchmark::Counter(static_cast<double>(obstacles) / n);
+  state.counters["allocs_per_start"] = benchmark::Counter(static_cast<double>(allocs) / n);
+  state.counters["cpu_ms_per_start"] = benchmark::Counter(1e3 * cpu / n);
+}
+BENCHMARK(BM_LevelStartFrames)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One route plan over a crowded stretch: stones, cold pools and spikes every unit or so across the
 // lanes, the goal beyond the horizon.

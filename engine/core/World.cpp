@@ -475,6 +475,11 @@ void World::RunStarts() {
     hooks_.SetState(c.slot_, hooks_.State(c.slot_) | HookSchedule::kStarted);
     c.OnStart();
   });
+  if (afterStarts_.empty()) return;
+  // Ones asked for while these run wait for the next frame's starts.
+  std::swap(afterStarts_, afterStartsRunning_);
+  for (auto& then : afterStartsRunning_) Guard("after-starts action", then);
+  afterStartsRunning_.clear();
 }
 
 void World::RunFrameHooks() { RunHook(HookSchedule::kFrame, "frame hook", [](Component& c) { c.OnFrame(); }); }

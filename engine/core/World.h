@@ -2,6 +2,7 @@
 // list of steps (FrameList). The platform calls it once per frame through GameSession::Step (a
 // loop on the desktop, the animation callback in the browser).
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -132,8 +133,15 @@ class World {
   int HookFailures() const { return hookFailures_; }
 
   // Room for `count` more component routines than run now, so starting that many allocates
-  // nothing (for routines started during play, readied before it).
-  void ReserveRoutines(size_t count) { routines_.reserve(routines_.size() + count); }
+  // nothing (for routines started during play, readied before it). Grows by doubling, so asking
+  // again and again for a little more stays cheap.
+  void ReserveRoutines(size_t count) {
+    const size_t need = routines_.size() + count;
+    if (routines_.capacity() < need) routines_.reserve(std::max(need, 2 * routines_.capacity()));
+  }
+  // Runs `then` once, right after the start hooks of the current frame (of the next frame when
+  // called outside them): for work that wants every object made together to have started.
+  void AfterStarts(std::function<void()> then) { afterStarts_.push_back(std::move(then)); }
 
   // Internal (called by SceneObject, Component, Transform).
   void OnReparented(SceneObject& obj, bool wasRoot, bool wasActive);
@@ -186,6 +194,7 @@ class World {
   std::vector<Component*> components_;  // creation order; nulls are removed at the end of a frame
   HookSchedule hooks_;  // slot i is components_[i]
   std::vector<RoutineEntry> routines_;
+  std::vector<std::function<void()>> afterStarts_, afterStartsRunning_;
   std::vector<WorldSystem*> systems_;
   FrameList steps_;
   float tickDt_ = 0.0f;  // the dt given to the running Tick

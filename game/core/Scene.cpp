@@ -10,7 +10,28 @@
 void LevelObstacle::OnStart() {
   ::Scene& scene = Need(ORVEX::Manager::SceneManager::Instance().Scene(), "SceneManager.Scene");
   scene.RegistCollider(this);
-  ReserveEffects(scene.Colliders());
+  scene.ReserveEffectsOnceStarted();
+}
+
+void Scene::ReserveEffectsOnceStarted() {
+  if (reservePending_) return;
+  reservePending_ = true;
+  // The level's obstacles start in one pass: the effects are readied once, for all of them.
+  GetWorld().AfterStarts([scene = engine::Ref<Scene>(this)] {
+    if (Scene* s = scene.Get()) {
+      s->reservePending_ = false;
+      s->ReserveEffects();
+    }
+  });
+}
+
+void Scene::ReserveEffects() {
+  for (const auto& ref : colliders) {
+    if (LevelObstacle* c = ref.Get()) {
+      c->ReserveEffects(colliders);
+      return;
+    }
+  }
 }
 
 void Scene::RegistCollider(LevelObstacle* colliderBase) {
@@ -29,12 +50,7 @@ void Scene::ReActiveCollider() {
     c->GiveBackEffects();
   }
   // A run of the level begins: its obstacles' effects are readied again.
-  for (const auto& ref : colliders) {
-    if (LevelObstacle* c = ref.Get()) {
-      c->ReserveEffects(colliders);
-      break;
-    }
-  }
+  ReserveEffects();
 }
 
 void Scene::Wake() { ReActiveCollider(); }

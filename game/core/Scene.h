@@ -27,7 +27,14 @@ class Scene : public engine::Component, public IPool {
   void Recycle() override;
 
   const std::vector<engine::Ref<LevelObstacle>>& Colliders() const { return colliders; }
+  // Has the effects of every registered obstacle readied once the current starts are over (the
+  // level's obstacles start together): one reservation however many register.
+  void ReserveEffectsOnceStarted();
 
  private:
+  // Readies the effects of every registered obstacle (through the first one still alive).
+  void ReserveEffects();
+
   std::vector<engine::Ref<LevelObstacle>> colliders;
+  bool reservePending_ = false;
 };

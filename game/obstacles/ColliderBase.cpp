@@ -29,22 +29,26 @@ void ColliderBase::OnCreate() {
 
 void ColliderBase::ReserveEffects(const std::vector<engine::Ref<LevelObstacle>>& obstacles) {
   // Every obstacle of the level may be touched, and each touch keeps its effects out until the
-  // level is put away: the pools are readied for all of them at once, as the level starts.
+  // level is put away: the pools are readied for all of them at once, as the level starts. The
+  // clones are made obstacle by obstacle, in their order (each one's crack, fire and notice), the
+  // order in which the frame then runs them.
   size_t touches = 0, notices = 0;
+  ObjectPool& pool = ObjectPool::Instance();
   for (const auto& ref : obstacles) {
     const auto* c = dynamic_cast<const ColliderBase*>(ref.Get());
     if (!c) continue;
-    ++notices;
-    if (c->MakesCrackAndFire()) ++touches;
+    if (c->MakesCrackAndFire()) {
+      ++touches;
+      CrackControl::ReservePoolsForTouches(touches);
+      // A fire's particle buffer is made now too (Emit(0) makes room and emits nothing).
+      pool.Reserve(fxPath, touches, [](engine::SceneObject& fire) {
+        if (auto* particles = fire.GetComponent<engine::ParticleSystem>()) particles->Emit(0);
+      });
+    }
+    power_notice::Reserve(++notices);
   }
-  if (touches > 0) {
-    CrackControl::ReserveForTouches(touches);
-    // A fire's particle buffer is made now too (Emit(0) makes room and emits nothing).
-    ObjectPool::Instance().Reserve(fxPath, touches, [](engine::SceneObject& fire) {
-      if (auto* particles = fire.GetComponent<engine::ParticleSystem>()) particles->Emit(0);
-    });
-  }
-  if (notices > 0) power_notice::Reserve(notices);
+  CrackControl::ReserveRoutinesForTouches(touches);
+  power_notice::ReserveStateActions(notices);
 }
 
 void ColliderBase::OnContactBegin(engine::Collider& other) {

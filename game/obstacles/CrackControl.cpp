@@ -111,14 +111,25 @@ CrackControl::Most CrackControl::MostOf(const CrackControl& control) {
 }
 
 void CrackControl::ReserveForTouches(size_t touches) {
+  ReservePoolsForTouches(touches);
+  ReserveRoutinesForTouches(touches);
+}
+
+void CrackControl::ReservePoolsForTouches(size_t touches) {
   CrackControl* main = Extend::Load<CrackControl>(crackPath);
   const Crack* segment = main ? main->crackPrefab.Get() : nullptr;
   if (!segment || touches == 0) return;
   const Most m = MostOf(*main);
-  const size_t controls = touches * (1 + m.sides);  // at least one: touches > 0
   ObjectPool& pools = ObjectPool::Instance();
-  pools.Reserve<CrackControl>(crackPath, controls);
+  pools.Reserve<CrackControl>(crackPath, touches * (1 + m.sides));
   pools.Reserve<Crack>(segment, touches * (m.segments + m.sides * m.sideSegments));
+}
+
+void CrackControl::ReserveRoutinesForTouches(size_t touches) {
+  CrackControl* main = Extend::Load<CrackControl>(crackPath);
+  if (!main || !main->crackPrefab || touches == 0) return;
+  const Most m = MostOf(*main);
+  const size_t controls = touches * (1 + m.sides);  // at least one: touches > 0
   if (engine::World* world = engine::World::Current()) world->ReserveRoutines(controls);
   // Routines made and dropped unstarted (their bodies never run): their frames stay kept.
   std::vector<engine::Routine> frames;

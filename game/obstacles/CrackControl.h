@@ -46,6 +46,10 @@ class CrackControl : public engine::Component, public IPool {
   // side length. Draws no random numbers and starts nothing, so a run plays as it would without;
   // called before play, so opening a crack in play clones nothing.
   static void ReserveForTouches(size_t touches);
+  // Its two halves: the pools (clones, in the order touches would take them) and the routines
+  // (frames and the world's routine list), which a level's start readies once for all touches.
+  static void ReservePoolsForTouches(size_t touches);
+  static void ReserveRoutinesForTouches(size_t touches);
 
   void Wake() override;
   void Recycle() override;

@@ -38,9 +38,8 @@ void Show(float change, const glm::vec3& at) {
   if (tip) tip->Play(Format(change), change > 0.0f ? kGain : kLoss);
 }
 
-void Reserve(size_t count) {
-  ORVEX::Manager::ObjectPool::Instance().Reserve<TipUI>(PrefabPath(), count);
-  TipUI::ReserveStateActions(count);
-}
+void Reserve(size_t count) { ORVEX::Manager::ObjectPool::Instance().Reserve<TipUI>(PrefabPath(), count); }
+
+void ReserveStateActions(size_t count) { TipUI::ReserveStateActions(count); }
 
 }  // namespace power_notice

@@ -18,5 +18,7 @@ std::string Format(float change);
 void Show(float change, const glm::vec3& at);
 // Readies `count` notices in their pool before play, so showing one clones nothing.
 void Reserve(size_t count);
+// Room for the state actions `count` notices register when they first show.
+void ReserveStateActions(size_t count);
 
 }  // namespace power_notice

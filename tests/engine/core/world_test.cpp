@@ -87,6 +87,28 @@ TEST_F(WorldTest, StartHooksRunInCreationOrderBeforeFirstFrame) {
   EXPECT_TRUE(a->Started() && b->Started());
 }
 
+// Work asked for from a start hook runs once every start of that pass is over, before the frame
+// hooks; asked for while it runs (or outside the starts), it waits for the next frame's starts.
+TEST_F(WorldTest, AfterStartsRunsOnceTheStartsOfItsPassAreOver) {
+  AddProbe(world.CreateObject("a"), "a");
+  AddProbe(world.CreateObject("b"), "b");
+  world.AfterStarts([&] {
+    g_calls.push_back("after");
+    world.AfterStarts([] { g_calls.push_back("after, asked while running"); });
+  });
+  g_calls.clear();
+  world.Tick(0);
+  const std::vector<std::string> first = {"a:start", "b:start", "after", "a:frame", "b:frame", "a:late", "b:late"};
+  EXPECT_EQ(g_calls, first);
+  g_calls.clear();
+  world.Tick(0);
+  const std::vector<std::string> second = {"after, asked while running", "a:frame", "b:frame", "a:late", "b:late"};
+  EXPECT_EQ(g_calls, second);
+  g_calls.clear();
+  world.Tick(0);
+  EXPECT_EQ(g_calls.front(), "a:frame") << "each runs once";
+}
+
 TEST_F(WorldTest, InactiveObjectsComeToLifeWhenFirstActivated) {
   SceneObject* o = world.CreateUnborn("late");
   o->SetActive(false);
