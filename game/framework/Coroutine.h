@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Routine.h"
 #include "game/framework/Singleton.h"
@@ -39,6 +40,8 @@ class IWait : public engine::Wait {
   explicit IWait(Kind kind) : engine::Wait(&kFamily), kind_(kind) {}
 
  private:
+  // The scheduler plans the two counted waits ahead instead of ticking them (see Coroutine).
+  friend class CoroutineManager;
   static constexpr char kFamily = 0;
   Kind kind_ = Kind::Other;
 };
@@ -107,10 +110,14 @@ class Coroutine {
   bool stopped_ = false;
   // Membership in the manager's stop list: the walk unlinks the coroutine without ticking it.
   bool toStop_ = false;
-  // Links of the manager's list; `self_` keeps the coroutine alive while linked, so a handle the
+  // In the manager's list; `self_` keeps the coroutine alive while listed, so a handle the
   // caller keeps stays valid after the routine has ended.
-  Coroutine* prev_ = nullptr;
-  Coroutine* next_ = nullptr;
+  bool listed_ = false;
+  // Where a planned wait stands at its entry's due walk (see CoroutineManager::Entry): ended by
+  // that walk's tick (`fires_`), or still running and holding `held*_`, to be planned on.
+  bool fires_ = false;
+  float heldSeconds_ = 0.0f;
+  int heldFrames_ = 0;
   std::shared_ptr<Coroutine> self_;
 };
 
@@ -128,20 +135,44 @@ class CoroutineManager : public ORVEX::Manager::Singleton<CoroutineManager> {
   // A routine is not a handle of the scheduler: nothing can be found from it, so nothing happens.
   void Stop(const engine::Routine& ie) {}
 
-  // The walk: every linked coroutine gets one tick, in the order of Start. Allocates nothing.
+  // The walk: every listed coroutine gets one tick, in the order of Start. Allocates nothing.
   void UpdateCoroutine();
 
   size_t Count() const { return count_; }
 
  private:
+  friend class Coroutine;
   CoroutineManager() = default;
   ~CoroutineManager();
-  void Unlink(Coroutine* c);
 
-  // coroutineList: doubly linked through the coroutines themselves.
-  Coroutine* head_ = nullptr;
-  Coroutine* tail_ = nullptr;
+  // A listed coroutine and the walk at which it needs looking at. A counted wait (seconds or
+  // frames) is planned when it is offered: `due` is the walk whose tick ends it, or the end of
+  // the plan; until then the walk passes the entry by without touching the coroutine or its
+  // wait, whose fields are brought to what the ticks would have left at that walk. 0: looked at
+  // every walk (no wait, a wait that ends at its next tick, or one of another kind); kNever: a
+  // wait no tick changes.
+  struct Entry {
+    Coroutine* c;
+    std::uint64_t due;
+  };
+  static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+  static constexpr std::uint32_t kPlanTicks = 4096;
+
+  // Lets go of a coroutine the walk drops.
+  void Release(Coroutine* c);
+  // The walk at which the wait `c` offers now needs looking at (at most kPlanTicks ahead).
+  std::uint64_t Plan(Coroutine& c) const;
+  std::uint64_t PlanAhead(Coroutine& c) const;  // Plan's count for a wait its next tick does not end
+  // At its due walk: the wait gets the state its ticks would have left; true when they end it.
+  static bool EndPlan(Coroutine& c);
+  // One coroutine's turn in the walk; false when it leaves the list.
+  bool Turn(Entry& e, std::uint64_t walk);
+
+  // In Start order; the walk closes the gaps of those that leave as it goes.
+  std::vector<Entry> list_;
   size_t count_ = 0;
+  std::uint64_t walk_ = 0;      // walks so far (the current one's number while it runs)
+  bool stopsAsked_ = false;     // a Stop since the last walk began: planned entries are looked at
 };
 
 }  // namespace ORVEX::Coroutine

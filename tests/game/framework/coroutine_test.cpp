@@ -104,6 +104,67 @@ TEST_F(CoroutineTest, WaitForFrameContinuesAfterThatManyFrames) {
   }
 }
 
+// The walk does not tick a counted wait every frame: it works out when the wait's own ticks
+// would end it. Long waits (beyond what it works out at once) must still end on the frame the
+// wait's own Tick says, rounding included, and a wait stopped meanwhile goes at the next walk.
+TEST_F(CoroutineTest, LongWaitsEndWhereTheWaitsOwnTicksEndThem) {
+  struct Case {
+    float seconds;  // or, when 0,
+    int frames;
+  };
+  const Case cases[] = {{40.0f, 0}, {99.99f, 0}, {200.0f, 0}, {0, 4096}, {0, 4097}, {0, 9000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds > 0 ? std::to_string(c.seconds) + " s" : std::to_string(c.frames) + " frames");
+    // The reference: the wait ticked by hand until it says it is over.
+    int expected = 0;
+    if (c.seconds > 0) {
+      WaitForSeconds reference(c.seconds);
+      do ++expected;
+      while (!reference.Tick());
+    } else {
+      WaitForFrame reference(c.frames);
+      do ++expected;
+      while (!reference.Tick());
+    }
+    std::vector<int> at;
+    frame = 0;
+    if (c.seconds > 0)
+      Manager().Start(WaitSeconds(c.seconds, 2, &frame, &at));
+    else
+      Manager().Start(WaitFrames(c.frames, &frame, &at));
+    const size_t steps = c.seconds > 0 ? 3 : 2;
+    for (int i = 0; i < 3 * expected + 10 && at.size() < steps; ++i) Walk();
+    ASSERT_EQ(at.size(), steps);
+    EXPECT_EQ(at[1] - at[0], expected);
+    if (c.seconds > 0) EXPECT_EQ(at[2] - at[1], expected) << "rearmed to its full time";
+  }
+  // A wait no tick can shorten (1e9 less 0.02 is 1e9 in floats) never ends; stopped, it goes.
+  std::vector<int> at;
+  auto forever = Manager().Start(WaitSeconds(1e9f, 1, &frame, &at));
+  for (int i = 0; i < 100; ++i) Walk();
+  EXPECT_EQ(at.size(), 1u);
+  auto planned = Manager().Start(WaitFrames(50, &frame, &at));
+  Walk();
+  Walk();
+  forever->Stop();
+  Manager().Stop(planned);
+  Walk();
+  EXPECT_EQ(Manager().Count(), 0u);
+  EXPECT_EQ(at.size(), 2u) << "neither resumed again";
+  // Stopped by a routine's step during the walk, a planned one leaves in that walk.
+  auto later = std::make_shared<std::shared_ptr<Coroutine>>();
+  Manager().Start([](std::shared_ptr<std::shared_ptr<Coroutine>> target) -> engine::Routine {
+    co_yield nullptr;
+    CoroutineManager::Instance().Stop(*target);
+  }(later));
+  *later = Manager().Start(WaitFrames(50, &frame, &at));
+  Walk();
+  EXPECT_EQ(Manager().Count(), 2u);
+  Walk();
+  EXPECT_EQ(Manager().Count(), 0u);
+  EXPECT_EQ(at.size(), 3u);
+}
+
 namespace {
 engine::Routine OffersRoutine(const int* frame, std::vector<int>* outer, std::vector<int>* inner) {
   engine::Routine nested = Steps(frame, inner, 5);
