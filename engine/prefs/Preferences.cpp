@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <vector>
@@ -303,24 +304,37 @@ struct Preferences::Writer {
   explicit Writer(const std::string& path) : tmp(path + ".tmp"), bak(path + ".bak"), bakTmp(bak + ".tmp") {}
 
   // Brings the document in step with `values` (done as the file is opened, so the first save in
-  // play finds the entries of the keys loaded).
+  // play finds the entries of the keys loaded). The entries are in key order, as `values` is:
+  // with the same keys each entry is changed in place; with other keys the document made ahead
+  // for them (MakeRoomFor) is taken, else the entries are made anew.
   void Sync(const std::map<std::string, Value>& values) {
+    if (!SameKeys(doc, values, nullptr)) {
+      if (withRoom && SameKeys(*withRoom, values, nullptr)) {
+        // The old document is kept, not destroyed here: the library's destruction of a document
+        // with entries allocates.
+        std::swap(doc, *withRoom);
+        roomKey.clear();
+      } else {
+        doc = Document(values, nullptr);
+      }
+    }
     Json::object_t& entries = doc["values"].get_ref<Json::object_t&>();
-    for (auto it = entries.begin(); it != entries.end();) it = values.count(it->first) ? std::next(it) : entries.erase(it);
-    for (const auto& [key, value] : values) {
-      auto it = entries.find(key);
-      if (it == entries.end()) it = Enter(entries, key);
-      SetEntry(it->second, value);
+    auto entry = entries.begin();
+    for (const auto& [key, value] : values) SetEntry((entry++)->second, value);
+    if (roomKey.empty()) return;
+    if (values.count(roomKey) != 0) {  // set, and saved along with other new keys
+      roomKey.clear();
+    } else if (!SameKeys(*withRoom, values, &roomKey)) {
+      // Keys came or went since the room was made: it is made again, now rather than in play.
+      withRoom = Document(values, &roomKey);
     }
   }
 
-  // An entry made ahead for `key` (an int's: the type keys set in play have).
-  void MakeRoomFor(const std::string& key) {
-    for (const auto& node : room)
-      if (node.key() == key) return;
-    Json::object_t made;
-    made.emplace(key, Json{{"int", 0}});
-    room.push_back(made.extract(made.begin()));
+  // A document with the keys of `values` and `key` (an int's entry: the type keys set in play
+  // have), for the save that first has `key`; kept in step as other keys come and go.
+  void MakeRoomFor(const std::string& key, const std::map<std::string, Value>& values) {
+    roomKey = key;
+    withRoom = Document(values, &key);
   }
 
   // The document's text, as Json::dump(1, '\t', false, replace) makes it, with a newline.
@@ -336,18 +350,40 @@ struct Preferences::Writer {
   const std::string tmp, bak, bakTmp;
 
  private:
-  // The new entry of `key`: the one made ahead for it, else a fresh one.
-  Json::object_t::iterator Enter(Json::object_t& entries, const std::string& key) {
-    for (auto it = room.begin(); it != room.end(); ++it) {
-      if (it->key() != key) continue;
-      auto node = std::move(*it);
-      room.erase(it);
-      return entries.insert(std::move(node)).position;
+  // Whether the document's entries are those of `values` (and `extra`, when given), in order.
+  static bool SameKeys(const Json& document, const std::map<std::string, Value>& values, const std::string* extra) {
+    const Json::object_t& entries = document["values"].get_ref<const Json::object_t&>();
+    const bool withExtra = extra != nullptr && values.count(*extra) == 0;
+    if (entries.size() != values.size() + (withExtra ? 1 : 0)) return false;
+    auto entry = entries.begin();
+    bool placed = !withExtra;
+    for (const auto& [key, value] : values) {
+      if (!placed && *extra < key) {
+        if ((entry++)->first != *extra) return false;
+        placed = true;
+      }
+      if ((entry++)->first != key) return false;
     }
-    return entries.emplace(key, Json::object()).first;
+    return placed || entry->first == *extra;
+  }
+  // The document of `values`, with `extra` (when given, and not among them) in its place.
+  static Json Document(const std::map<std::string, Value>& values, const std::string* extra) {
+    Json made = {{"format", kFormatVersion}, {"values", Json::object()}};
+    Json::object_t& entries = made["values"].get_ref<Json::object_t&>();
+    bool placed = extra == nullptr || values.count(*extra) != 0;
+    for (const auto& [key, value] : values) {
+      if (!placed && *extra < key) {
+        entries.emplace(*extra, Json{{"int", 0}});
+        placed = true;
+      }
+      SetEntry(entries.emplace(key, Json::object()).first->second, value);
+    }
+    if (!placed) entries.emplace(*extra, Json{{"int", 0}});
+    return made;
   }
 
-  std::vector<Json::object_t::node_type> room;
+  std::optional<Json> withRoom;  // the document once `roomKey` is set (then the one it replaced)
+  std::string roomKey;
   Json doc = {{"format", kFormatVersion}, {"values", Json::object()}};
   std::string text;
   nlohmann::detail::serializer<Json> out{nlohmann::detail::output_adapter<char>(text), '\t',
@@ -458,7 +494,7 @@ bool Preferences::Open(const std::string& dir, std::string* openProblem) {
   path_ = path;
   writer_ = std::make_unique<Writer>(path_);
   writer_->Sync(values_);
-  for (const auto& node : room_) writer_->MakeRoomFor(node.key());
+  for (const auto& node : room_) writer_->MakeRoomFor(node.key(), values_);
   fileSound_ = loadedOk && !fromBackup;
   saveFailed_ = false;
   backupWarned_ = false;
@@ -508,7 +544,7 @@ void Preferences::MakeRoomFor(const std::string& key) {
   std::map<std::string, Value> made;
   made.emplace(key, Value{});
   room_.push_back(made.extract(made.begin()));
-  if (writer_) writer_->MakeRoomFor(key);
+  if (writer_) writer_->MakeRoomFor(key, values_);
 }
 
 void Preferences::SetInt(const std::string& key, std::int32_t value) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <filesystem>
@@ -359,18 +360,24 @@ TEST_F(PreferencesTest, EverySaveWritesTheValuesOfItsMoment) {
        {{"A", {{"int", -7}}}, {"S", {{"string", std::string(40, 'x')}}}}},
       {"a key changes type", [&] { prefs.SetFloat("A", 0.5f); prefs.SetString("S", "s"); },
        {{"A", {{"float", 0.5}}}, {"S", {{"string", "s"}}}}},
-      {"a key goes, one comes", [&] { prefs.DeleteKey("S"); prefs.SetString("B", "b"); },
-       {{"A", {{"float", 0.5}}}, {"B", {{"string", "b"}}}}},
-      {"a string becomes a number", [&] { prefs.SetInt("B", 2); }, {{"A", {{"float", 0.5}}}, {"B", {{"int", 2}}}}},
+      {"a key goes, two come", [&] { prefs.DeleteKey("S"); prefs.SetString("B", "b"); prefs.SetInt("0", 0); },
+       {{"0", {{"int", 0}}}, {"A", {{"float", 0.5}}}, {"B", {{"string", "b"}}}}},
+      {"a string becomes a number", [&] { prefs.SetInt("B", 2); },
+       {{"0", {{"int", 0}}}, {"A", {{"float", 0.5}}}, {"B", {{"int", 2}}}}},
       {"everything goes", [&] { prefs.DeleteAll(); }, Json::object()},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.change();
     ASSERT_TRUE(prefs.Save());
-    const Json file = Json::parse(ReadFile(Main()));
+    const std::string text = ReadFile(Main());
+    const Json file = Json::parse(text);
     EXPECT_EQ(file["values"], step.values);
     EXPECT_EQ(file["format"], Preferences::kFormatVersion);
+    // Written in key order, however the keys came.
+    std::vector<std::string> keys;
+    for (const auto& entry : nlohmann::ordered_json::parse(text)["values"].items()) keys.push_back(entry.key());
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << text;
   }
 }
 
