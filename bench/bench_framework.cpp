@@ -68,39 +68,17 @@ engine::Routine FiresEveryFrame() {
   for (;;) co_yield &wait;
 }
 
-void BM_CoroutineFrameFiringWaits(benchmark::State& state) {
-  engine::World world;
-  auto& cm = ORVEX::Coroutine::CoroutineManager::Instance();
-  const int n = static_cast<int>(state.range(0));
-  std::vector<std::shared_ptr<ORVEX::Coroutine::Coroutine>> started;
-  for (int i = 0; i < n; ++i) started.push_back(cm.Start(FiresEveryFrame()));
-  cm.UpdateCoroutine();
-  EMBER_COUNT_ALLOCS_BEGIN();
-  for (auto _ : state) cm.UpdateCoroutine();
-  EMBER_COUNT_ALLOCS_END(state);
-  state.counters["per_routine"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  for (auto& c : started) cm.Stop(c);
-  cm.UpdateCoroutine();
-}
-BENCHMARK(BM_CoroutineFrameFiringWaits)->Arg(10000);
-
-engine::Routine WaitsTenSecondsAgainAndAgain() {
-  // 501 scheduler steps a wait (ten seconds in 32-bit steps of 0.02): a long wait that ends.
-  ORVEX::Coroutine::WaitForSeconds wait(10.0f);
-  for (;;) co_yield &wait;
-}
-
-// Routines on long waits that do end, each resumed once every 501 walks, the resumes spread
-// over the walks (routine i starts in walk i % 501).
-void BM_CoroutineFrameLongWaits(benchmark::State& state) {
+// Walks over state.range(0) routines made by `make`, kept by their handles; with
+// `startsPerWalk`, a walk runs after that many starts (spreading the routines' waits over the
+// walks), else once all have started.
+void WalkStartedRoutines(benchmark::State& state, engine::Routine (*make)(), int startsPerWalk) {
   engine::World world;
   auto& cm = ORVEX::Coroutine::CoroutineManager::Instance();
   const int n = static_cast<int>(state.range(0));
   std::vector<std::shared_ptr<ORVEX::Coroutine::Coroutine>> started;
   for (int i = 0; i < n; ++i) {
-    started.push_back(cm.Start(WaitsTenSecondsAgainAndAgain()));
-    if (i % (n / 501 + 1) == 0) cm.UpdateCoroutine();
+    started.push_back(cm.Start(make()));
+    if (startsPerWalk > 0 && i % startsPerWalk == 0) cm.UpdateCoroutine();
   }
   cm.UpdateCoroutine();
   EMBER_COUNT_ALLOCS_BEGIN();
@@ -110,6 +88,21 @@ void BM_CoroutineFrameLongWaits(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   for (auto& c : started) cm.Stop(c);
   cm.UpdateCoroutine();
+}
+
+void BM_CoroutineFrameFiringWaits(benchmark::State& state) { WalkStartedRoutines(state, &FiresEveryFrame, 0); }
+BENCHMARK(BM_CoroutineFrameFiringWaits)->Arg(10000);
+
+engine::Routine WaitsTenSecondsAgainAndAgain() {
+  // 501 scheduler steps a wait (ten seconds in 32-bit steps of 0.02): a long wait that ends.
+  ORVEX::Coroutine::WaitForSeconds wait(10.0f);
+  for (;;) co_yield &wait;
+}
+
+// Routines on long waits that do end, each resumed once every 501 walks; a walk after every 20
+// starts spreads the resumes over the walks.
+void BM_CoroutineFrameLongWaits(benchmark::State& state) {
+  WalkStartedRoutines(state, &WaitsTenSecondsAgainAndAgain, static_cast<int>(state.range(0)) / 501 + 1);
 }
 BENCHMARK(BM_CoroutineFrameLongWaits)->Arg(10000);
 
