@@ -63,6 +63,19 @@ TEST(DamagedFiles, ALevelThatFailsIsReportedOnceAndLeftOutAndTheOthersPlay) {
     if (e.level == engine::LogLevel::Error) EXPECT_EQ(e.frame, 0) << e.text;
 }
 
+TEST(DamagedFiles, ALevelFileThatHoldsNoLevelIsReportedAndLeftOutAndTheGamePlaysOn) {
+  AssetsCopy assets;
+  test_support::WriteFile((assets.root / "Levels/Level01.json").string(), R"({"prefab": {"name": "NotALevel"}})");
+  GameRun r(assets.Options());
+  ASSERT_TRUE(r.Start());
+  r.Frames(1);
+  ASSERT_NE(ORVEX::Manager::SceneManager::Instance().Scene(), nullptr);
+  EXPECT_EQ(ORVEX::Manager::SceneManager::Instance().Scene()->GameObject().Name(), "Level02");
+  EXPECT_EQ(Errors(r.Log()), 1);
+  EXPECT_EQ(r.Log().Count("Levels/Level01.json: the root of the prefab has no Scene component"), 1);
+  EXPECT_EQ(r.Log().Count("'Levels/Level01' left out"), 1);
+}
+
 TEST(DamagedFiles, ALaterLevelIsReadWhenTheGameReachesItAndLeftOutThenIfItFails) {
   AssetsCopy assets;
   test_support::WriteFile((assets.root / "Levels/Level02.json").string(), "{\"prefab\": [");
