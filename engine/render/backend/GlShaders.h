@@ -18,11 +18,36 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uGlow;           // glow pass: strength
 uniform float uGlowFromColor;  // glow pass: 1 when the colour itself shines
+uniform vec3 uFogColor;
+uniform vec4 uFog;             // start, 1/(end-start), enabled, fade-to-black (additive)
+uniform int uShape;            // 0 solid, 1 soft disc, 2 soft strip
+uniform float uTime;
+uniform float uMolten;
 out vec4 vColor;   // lit (or flat) colour plus emission, with alpha
 out float vDepth;  // distance in front of the camera, for the fog
 #if defined(MOLTEN) || defined(DYNAMIC)
 out vec2 vUv;
 #endif
+// The draw's constants reach the fragment stage as flat varyings, not uniforms: a software
+// rasteriser fetches a uniform for every pixel of every block, a flat varying once a triangle.
+flat out vec2 vFogRamp;   // fog start and slope; 0, 0 when the fog is off
+flat out vec3 vFogColor;  // what the fog fades to (black for additive draws)
+#ifdef DYNAMIC
+flat out int vShape;
+#endif
+#ifdef MOLTEN
+flat out vec2 vMolten;    // time and strength of the crust's pattern
+#endif
+void PassDrawConstants() {
+  vFogRamp = uFog.z < 0.5 ? vec2(0.0) : uFog.xy;
+  vFogColor = uFogColor * (1.0 - uFog.w);
+#ifdef DYNAMIC
+  vShape = uShape;
+#endif
+#ifdef MOLTEN
+  vMolten = vec2(uTime, uMolten);
+#endif
+}
 // What the fragment stage gets for a colour and its emission in this variant.
 vec4 Shade(vec3 lit, vec3 emit, float alpha) {
 #ifdef GLOW
@@ -88,6 +113,7 @@ void main() {
 #ifdef MOLTEN
   vUv = aUv;
 #endif
+  PassDrawConstants();
 }
 )";
 
@@ -101,6 +127,7 @@ void main() {
   vColor = Shade(base.rgb, uEmission, base.a);
   vDepth = gl_Position.w;
   vUv = aUv;
+  PassDrawConstants();
 }
 )";
 
@@ -111,22 +138,25 @@ in float vDepth;
 #if defined(MOLTEN) || defined(DYNAMIC)
 in vec2 vUv;
 #endif
-uniform int uShape;          // 0 solid, 1 soft disc, 2 soft strip
-uniform float uTime;
-uniform float uMolten;
-uniform vec3 uFogColor;
-uniform vec4 uFog;           // start, 1/(end-start), enabled, fade-to-black (additive)
+flat in vec2 vFogRamp;
+flat in vec3 vFogColor;
+#ifdef DYNAMIC
+flat in int vShape;
+#endif
+#ifdef MOLTEN
+flat in vec2 vMolten;
+#endif
 out vec4 oColor;
 
 #ifdef DYNAMIC
 float ShapeMask() {
-  if (uShape == 1) {
+  if (vShape == 1) {
     vec2 q = vUv * 2.0 - 1.0;
     float r2 = dot(q, q);
     float m = clamp(1.0 - r2, 0.0, 1.0);
     return m * m;
   }
-  if (uShape == 2) {
+  if (vShape == 2) {
     float across = abs(vUv.y * 2.0 - 1.0);
     return 1.0 - smoothstep(0.55, 1.0, across);
   }
@@ -137,7 +167,7 @@ float ShapeMask() {
 #ifdef MOLTEN
 // Slow rolling bands of darker crust over a bright core: cheap sines, no textures.
 float Molten(vec2 uv) {
-  float t = uTime;
+  float t = vMolten.x;
   float a = sin(uv.x * 5.0 - t * 1.9 + sin(uv.y * 4.0 + t * 0.7) * 1.6);
   float b = sin(uv.x * 9.0 + uv.y * 6.5 - t * 1.3 + a);
   float n = a * 0.6 + b * 0.4;  // -1..1
@@ -146,10 +176,7 @@ float Molten(vec2 uv) {
 #endif
 
 // Linear fog over the view depth, which interpolates exactly across any triangle.
-float FogAmount() {
-  if (uFog.z < 0.5) return 0.0;
-  return clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
-}
+float FogAmount() { return clamp((vDepth - vFogRamp.x) * vFogRamp.y, 0.0, 1.0); }
 
 void main() {
   float fog = FogAmount();
@@ -166,11 +193,11 @@ void main() {
 #ifdef MOLTEN
   float n = Molten(vUv);
   // Crust: darker red where n is low; white-hot streaks where it peaks.
-  float crust = smoothstep(0.1, -0.7, n) * uMolten;
-  float hot = smoothstep(0.55, 0.95, n) * uMolten;
+  float crust = smoothstep(0.1, -0.7, n) * vMolten.y;
+  float hot = smoothstep(0.55, 0.95, n) * vMolten.y;
   c = mix(c, c * vec3(0.55, 0.22, 0.08), crust * 0.8) + vec3(0.35, 0.28, 0.12) * hot;
 #endif
-  c = mix(c, uFogColor * (1.0 - uFog.w), fog);
+  c = mix(c, vFogColor, fog);
   oColor = vec4(c, alpha);
 #endif
 }
