@@ -376,7 +376,8 @@ TEST_F(PreferencesTest, EverySaveWritesTheValuesOfItsMoment) {
     EXPECT_EQ(file["format"], Preferences::kFormatVersion);
     // Written in key order, however the keys came.
     std::vector<std::string> keys;
-    for (const auto& entry : nlohmann::ordered_json::parse(text)["values"].items()) keys.push_back(entry.key());
+    const nlohmann::ordered_json inOrder = nlohmann::ordered_json::parse(text);
+    for (const auto& entry : inOrder["values"].items()) keys.push_back(entry.key());
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << text;
   }
 }
