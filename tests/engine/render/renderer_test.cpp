@@ -1,4 +1,7 @@
 // The GL ES renderer drawn headless and read back: passes, blending, glow, meshes and handles.
+#include <algorithm>
+#include <cstdlib>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
@@ -428,6 +431,45 @@ TEST_F(RendererTest, FogFadesFarGeometryTowardsTheFogColour) {
   list.fog.enabled = false;
   f = Draw(list);
   EXPECT_TRUE(f.Near(32, 32, {255, 255, 255, 255}, 2));
+  renderer_->DestroyMesh(quad);
+}
+
+// Lava's crust: bands of darker and hotter colour across the uvs, rolling on with the time; a
+// material without it keeps one colour over the same quad.
+TEST_F(RendererTest, MoltenMaterialRollsCrustBandsAcrossItsUvs) {
+  RenderList list = Empty(64, 64);
+  MeshData m = Quad(3.0f);  // covers the view
+  m.uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  const engine::MeshId quad = renderer_->CreateMesh(m);
+  MaterialParams lava;
+  lava.kind = MaterialKind::Unlit;
+  lava.color = {0.8f, 0.4f, 0.2f, 1.0f};
+  const auto redRange = [](const Frame& f) {
+    int lo = 255, hi = 0;
+    for (int y = 4; y < 64; y += 4)
+      for (int x = 4; x < 64; x += 4) {
+        lo = std::min(lo, f.At(x, y).r);
+        hi = std::max(hi, f.At(x, y).r);
+      }
+    return hi - lo;
+  };
+  const auto drawAt = [&](float molten, float time) {
+    list.meshes.clear();
+    lava.molten = molten;
+    list.AddMesh(quad, glm::mat4(1.0f), lava);
+    list.time = time;
+    return Draw(list);
+  };
+  const Frame plain = drawAt(0.0f, 0.0f);
+  EXPECT_LE(redRange(plain), 1) << plain.Describe(32, 32);
+  const Frame crust = drawAt(1.0f, 0.0f);
+  EXPECT_GT(redRange(crust), 60) << crust.Describe(32, 32);
+  const Frame later = drawAt(1.0f, 1.0f);
+  int moved = 0;
+  for (int y = 4; y < 64; y += 4)
+    for (int x = 4; x < 64; x += 4)
+      if (std::abs(later.At(x, y).r - crust.At(x, y).r) > 20) ++moved;
+  EXPECT_GT(moved, 20) << "the bands roll on with the time";
   renderer_->DestroyMesh(quad);
 }
 
