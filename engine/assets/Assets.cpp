@@ -12,9 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -24,6 +22,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clone.h"
 #include "engine/core/Curve.h"
+#include "engine/core/FileText.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/World.h"
@@ -262,15 +261,10 @@ std::unique_ptr<Reflected> Create(const TypeInfo& t, const std::string& path) {
 }
 
 // Reads a file whole; false when it is missing or not a regular file.
-bool ReadFileText(const std::string& name, std::string& out) {
+bool ReadRegularFile(const std::string& name, std::string& out) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(name, ec)) return false;
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
+  return ReadFileText(name, out);
 }
 
 // Parses with comments allowed; a repeated key (usually a copy-paste slip that would silently
@@ -778,7 +772,7 @@ Assets::Loaded Assets::LoadResource(std::string_view path, Want want, const std:
     return {};
   }
   std::string content;
-  if (!text && !ReadFileText(file, content)) {
+  if (!text && !ReadRegularFile(file, content)) {
     Report(file + ": no such resource file");
     return {};
   }
@@ -841,7 +835,7 @@ bool Assets::LoadSceneImpl(World& world, std::string_view path, const std::strin
     return false;
   }
   std::string content;
-  if (!text && !ReadFileText(file, content)) {
+  if (!text && !ReadRegularFile(file, content)) {
     Report(file + ": no such resource file");
     return false;
   }

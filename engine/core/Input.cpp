@@ -1,6 +1,7 @@
 // Frame input state, the script player and the recorder.
 #include "engine/core/Input.h"
 
+#include "engine/core/FileText.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -195,14 +194,12 @@ bool ScriptPlayer::Load(const std::string& path, std::string& error) {
     error = path + ": the script is too large";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadFileText(path, text)) {
     error = path + ": cannot open the script file";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), path, error);
+  return Parse(text, path, error);
 }
 
 namespace {

@@ -1,9 +1,10 @@
 // Reading and writing baked distance field atlas files.
 #include "engine/render/FontAtlasFile.h"
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
@@ -138,18 +139,19 @@ std::vector<std::uint8_t> DecodeAtlasFile(const std::vector<std::uint8_t>& file,
 
 bool AdoptBakedAtlas(Font& font, const std::string& fontPath) {
   const std::string path = BakedAtlasPath(fontPath);
-  std::ifstream in(path, std::ios::binary);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!in) {
     Log::Warn(path + ": no baked atlas; baking it now");
     return false;
   }
   std::vector<std::uint8_t> file;
   char buf[65536];
-  while (file.size() <= kMostFileBytes && in.read(buf, sizeof buf).gcount() > 0)
-    file.insert(file.end(), buf, buf + in.gcount());
+  std::size_t got;
+  while (file.size() <= kMostFileBytes && (got = std::fread(buf, 1, sizeof buf, in.get())) > 0)
+    file.insert(file.end(), buf, buf + got);
   std::string why;
   std::vector<std::uint8_t> atlas;
-  if (in.bad()) why = "cannot be read";
+  if (std::ferror(in.get())) why = "cannot be read";
   else if (file.size() > kMostFileBytes) why = "is too large to be an atlas";
   else atlas = DecodeAtlasFile(file, font, why);
   if (atlas.empty() || !font.AdoptAtlas(std::move(atlas))) {

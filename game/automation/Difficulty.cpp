@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <string>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Application.h"
+#include "engine/core/FileText.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -72,9 +72,9 @@ std::pair<std::string, std::string> HazardBefore(const TouchLog& log, std::int64
 // "First steps" and "stones straight ahead ..." from a first line such as
 // // Level 1, "First steps": stones straight ahead ... .
 void ReadTitle(const std::string& file, LevelFacts& facts) {
-  std::ifstream in(file);
   std::string line;
-  if (!std::getline(in, line)) return;
+  if (!engine::ReadFileText(file, line) || line.empty()) return;
+  line.resize(std::min(line.find('\n'), line.size()));
   const size_t open = line.find('"');
   const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
   if (close == std::string::npos) return;
@@ -96,6 +96,13 @@ float Median(std::vector<float> v) {
 std::string Fixed(float v, int digits) {
   char b[32];
   std::snprintf(b, sizeof b, "%.*f", digits, v);
+  return b;
+}
+
+// A number as a stream writes it by default: six significant digits, an exponent when shorter.
+std::string Plain(float v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
   return b;
 }
 
@@ -233,42 +240,44 @@ LevelDifficulty Summarise(const LevelFacts& level, const std::vector<RunOutcome>
 }
 
 std::string DifficultyTable(const std::vector<LevelDifficulty>& levels) {
-  std::ostringstream t;
-  t << "| # | Name | Teaches | Runs | Win | Power at goal | Failures end by | Failures end at | Deadliest |\n";
-  t << "|---|---|---|---|---|---|---|---|---|\n";
+  std::string t = "| # | Name | Teaches | Runs | Win | Power at goal | Failures end by | Failures end at | Deadliest |\n";
+  t += "|---|---|---|---|---|---|---|---|---|\n";
   for (const LevelDifficulty& d : levels) {
     std::string fails;
     for (const auto& [hazard, n] : d.failsBy) fails += (fails.empty() ? "" : ", ") + hazard + " " + std::to_string(n);
     const int failed = d.runs - d.wins;
-    t << "| " << d.level.number << " | " << d.level.title << " | " << d.level.teaches << " | " << d.runs << " | "
-      << Fixed(100.0f * d.WinShare(), 0) << "% | " << (d.wins > 0 ? Fixed(d.medianPower, 1) : "-") << " | "
-      << (failed > 0 ? fails : "-") << " | " << (failed > 0 ? Fixed(100.0f * d.medianFailAlong, 0) + "%" : "-")
-      << " | " << (d.deadliestRuns > 0 ? d.deadliest + " (" + std::to_string(d.deadliestRuns) + ")" : "-") << " |\n";
+    t += "| " + std::to_string(d.level.number) + " | " + d.level.title + " | " + d.level.teaches + " | " +
+         std::to_string(d.runs) + " | " + Fixed(100.0f * d.WinShare(), 0) + "% | " +
+         (d.wins > 0 ? Fixed(d.medianPower, 1) : "-") + " | " + (failed > 0 ? fails : "-") + " | " +
+         (failed > 0 ? Fixed(100.0f * d.medianFailAlong, 0) + "%" : "-") + " | " +
+         (d.deadliestRuns > 0 ? d.deadliest + " (" + std::to_string(d.deadliestRuns) + ")" : "-") + " |\n";
   }
-  return t.str();
+  return t;
 }
 
 std::string DifficultyCsv(const std::vector<LevelDifficulty>& levels) {
-  std::ostringstream t;
-  t << "level,title,runs,wins,win_share,median_power,median_fail_along\n";
+  std::string t = "level,title,runs,wins,win_share,median_power,median_fail_along\n";
   for (const LevelDifficulty& d : levels)
-    t << d.level.number << ",\"" << d.level.title << "\"," << d.runs << "," << d.wins << "," << Fixed(d.WinShare(), 3)
-      << "," << Fixed(d.medianPower, 2) << "," << Fixed(d.medianFailAlong, 3) << "\n";
-  return t.str();
+    t += std::to_string(d.level.number) + ",\"" + d.level.title + "\"," + std::to_string(d.runs) + "," +
+         std::to_string(d.wins) + "," + Fixed(d.WinShare(), 3) + "," + Fixed(d.medianPower, 2) + "," +
+         Fixed(d.medianFailAlong, 3) + "\n";
+  return t;
 }
 
 std::string OutcomeLine(int number, int run, const RunOutcome& r) {
-  std::ostringstream t;
-  t << number << '\t' << run << '\t' << (r.won ? 1 : 0) << '\t' << r.powerLeft << '\t' << r.along << '\t' << r.frames
-    << '\t' << r.hazard << '\t' << r.spot;
-  return t.str();
+  return std::to_string(number) + '\t' + std::to_string(run) + '\t' + (r.won ? "1" : "0") + '\t' +
+         Plain(r.powerLeft) + '\t' + Plain(r.along) + '\t' + std::to_string(r.frames) + '\t' + r.hazard + '\t' +
+         r.spot;
 }
 
 bool ParseOutcomeLine(const std::string& line, int& number, int& run, RunOutcome& r) {
+  // The fields between tabs, as a stream reads them: nothing after a last tab is a field.
   std::vector<std::string> f;
-  std::stringstream in(line);
-  std::string field;
-  while (std::getline(in, field, '\t')) f.push_back(field);
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t end = std::min(line.find('\t', at), line.size());
+    f.push_back(line.substr(at, end - at));
+    at = end + 1;
+  }
   if (f.size() < 7) return false;
   if (f.size() < 8) f.emplace_back();
   try {

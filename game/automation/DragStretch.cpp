@@ -1,9 +1,10 @@
 // Sideways stretches of held drags made longer or shorter.
 #include "game/automation/DragStretch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
-#include <sstream>
+#include <string>
 
 namespace automation {
 namespace {
@@ -26,8 +27,7 @@ bool ParsePointer(const std::string& line, PointerLine& out) {
 
 std::string StretchDrags(std::string_view script, float share, std::uint64_t seed) {
   std::mt19937_64 random(seed);
-  std::ostringstream out;
-  std::istringstream in{std::string(script)};
+  std::string out;
 
   bool held = false;
   float lastX = 0.0f;          // the recorded x of the pointer's latest line
@@ -44,10 +44,14 @@ std::string StretchDrags(std::string_view script, float share, std::uint64_t see
   // Where the pointer goes for a recorded x in the current hold.
   auto mapped = [&](float x) { return inStretch ? stretchFrom + shift + factor * (x - stretchFrom) : x + shift; };
 
-  for (std::string line; std::getline(in, line);) {
+  // Line by line, as a stream reads lines: a last line without its newline counts too.
+  for (std::size_t at = 0; at < script.size();) {
+    const std::size_t end = std::min(script.find('\n', at), script.size());
+    const std::string line(script.substr(at, end - at));
+    at = end + 1;
     PointerLine p;
     if (!ParsePointer(line, p)) {
-      out << line << "\n";
+      out += line + "\n";
       continue;
     }
     const std::string kind = p.kind;
@@ -78,9 +82,10 @@ std::string StretchDrags(std::string_view script, float share, std::uint64_t see
     lastX = p.x;
     char buf[96];
     std::snprintf(buf, sizeof buf, "%lld %s %.9g %.9g", p.frame, p.kind, x, p.y);
-    out << buf << "\n";
+    out += buf;
+    out += '\n';
   }
-  return out.str();
+  return out;
 }
 
 }  // namespace automation

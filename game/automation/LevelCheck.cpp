@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Application.h"
+#include "engine/core/FileText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Colliders.h"
@@ -174,11 +173,9 @@ std::vector<std::string> CheckLevel(const engine::SceneObject& root, const std::
 
 std::vector<std::string> LevelPaths(const std::string& listPath) {
   std::vector<std::string> paths;
-  std::ifstream in(engine::Application::DataPath() + "/" + listPath + ".json");
-  if (!in) return paths;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const nlohmann::ordered_json j = nlohmann::ordered_json::parse(ss.str(), nullptr, false, true);
+  std::string text;
+  if (!engine::ReadFileText(engine::Application::DataPath() + "/" + listPath + ".json", text)) return paths;
+  const nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false, true);
   if (j.is_object() && j.contains("scenes") && j["scenes"].is_array())
     for (const auto& e : j["scenes"])
       if (e.is_string() && e.get<std::string>().rfind("asset:", 0) == 0) paths.push_back(e.get<std::string>().substr(6));

@@ -6,13 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
+#include "engine/core/FileText.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
@@ -78,14 +77,12 @@ bool GameSession::Start(std::string& error) {
 
   // Input script first: a bad line stops the run before anything happens.
   if (!options_.script.empty() && options_.stretchDrags > 0.0f) {
-    std::ifstream in(options_.script, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!engine::ReadFileText(options_.script, text)) {
       error = options_.script + ": cannot open the script file";
       return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string stretched = automation::StretchDrags(text.str(), options_.stretchDrags, options_.seed);
+    const std::string stretched = automation::StretchDrags(text, options_.stretchDrags, options_.seed);
     if (!script_.Parse(stretched, options_.script, error)) return false;
     scripted_ = true;
   } else if (!options_.script.empty()) {

@@ -1,7 +1,9 @@
 // The screen that says why the game cannot be played.
 #include "game/boot/MessageScreen.h"
 
-#include <sstream>
+#include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
@@ -17,9 +19,15 @@ constexpr float kMargin = 80.0f;    // on each side
 
 // Breaks `text` at spaces into lines no wider than `width` (a single longer word keeps its line).
 std::string WrapToWidth(const std::string& text, const engine::Font& font, float width) {
-  std::istringstream words(text);
-  std::string word, line, out;
-  while (words >> word) {
+  std::string line, out;
+  // Words as a stream reads them: runs of anything but white space.
+  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  for (auto at = text.begin(); at != text.end();) {
+    at = std::find_if_not(at, text.end(), space);
+    if (at == text.end()) break;
+    const auto end = std::find_if(at, text.end(), space);
+    const std::string word(at, end);
+    at = end;
     const std::string longer = line.empty() ? word : line + " " + word;
     if (!line.empty() && font.Measure(longer, kFontSize).x > width) {
       out += line + "\n";
