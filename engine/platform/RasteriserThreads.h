@@ -3,14 +3,13 @@
 
 namespace engine {
 
-// The rasteriser threads for a machine with `cores` cores; 0 leaves the driver its own choice.
-// One core stays with the thread that submits the frames (with every core rasterising, it
-// competes with them and each frame finishes later), and there are never more than
-// kMaxRasteriserThreads: every hand-over between passes wakes every rasteriser thread, and a
-// phone-sized frame keeps only a few of them busy (its glow passes cover a handful of tiles), so
-// more threads cost CPU time without finishing the frame sooner.
-inline constexpr unsigned kMaxRasteriserThreads = 3;
-unsigned RasteriserThreadsFor(unsigned cores);
+// None: the thread that submits a frame rasterises each pass itself when it is handed over.
+// Every pass that reads the one before (the glow chain, the composite) waits for it, so worker
+// threads seldom run beside the submitting thread, and waking and parking them at every
+// hand-over, with caches cold on their cores, costs more CPU time than they take off the wall
+// time (a sweep is in docs/performance.md). The play frame then costs the least CPU time at
+// every screen size, at less than half a 60 Hz frame of wall time on a phone-sized screen.
+inline constexpr unsigned kRasteriserThreads = 0;
 
 // Tells Mesa's software rasteriser that number (LP_NUM_THREADS). Call before the first GL context
 // is made; a value already set in LP_NUM_THREADS is kept, and GPU drivers ignore the variable.
