@@ -65,7 +65,8 @@ class AudioDevice {
 };
 
 // OpenAL output: a fixed pool of effect sources (the oldest is reused when all are busy), one
-// looping source for music, one buffer per clip. Open() fails quietly without a sound card.
+// looping source for music, one buffer per clip. Copies of one clip sounding together are turned
+// down so they do not pile up (engine/audio/Stacking.h). Open() fails quietly without a sound card.
 std::unique_ptr<AudioDevice> MakeOpenALDevice();
 // Accepts everything and makes no sound.
 std::unique_ptr<AudioDevice> MakeNullDevice();

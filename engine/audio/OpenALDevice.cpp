@@ -7,11 +7,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/Stacking.h"
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
 #define EMBER_QUIET_ALSA 1
@@ -100,29 +101,34 @@ class OpenALDevice final : public AudioDevice {
 
   void Play(const Clip& clip, float gain) override {
     if (!Current() || paused_) return;
-    const ALuint buffer = BufferFor(clip);
-    if (buffer == 0) return;
+    const int buffer = BufferIndexFor(clip);
+    if (buffer < 0) return;
+    gain = std::clamp(gain, 0.0f, 1.0f);
     // A free source if there is one, otherwise the one that started longest ago: its sound is
-    // the most likely to be fading out already.
-    int pick = 0;
-    std::uint64_t oldest = std::numeric_limits<std::uint64_t>::max();
+    // the most likely to be fading out already. Once a clip has its most copies sounding, the
+    // oldest of them is taken instead, so a crowd of one sound never cuts off another.
+    int pick = -1, oldestAny = -1, oldestCopy = -1, copies = 0;
     for (int i = 0; i < sourceCount_; ++i) {
-      ALint state = AL_STOPPED;
-      alGetSourcei(sources_[i], AL_SOURCE_STATE, &state);
-      if (state != AL_PLAYING && state != AL_PAUSED) {
-        pick = i;
-        break;
+      if (!Sounding(i)) {
+        if (pick < 0) pick = i;
+        continue;
       }
-      if (startedAt_[i] < oldest) {
-        oldest = startedAt_[i];
-        pick = i;
-      }
+      if (oldestAny < 0 || startedAt_[i] < startedAt_[oldestAny]) oldestAny = i;
+      if (sourceBuffer_[i] != buffer) continue;
+      ++copies;
+      if (oldestCopy < 0 || startedAt_[i] < startedAt_[oldestCopy]) oldestCopy = i;
     }
+    if (copies >= kMostCopies) pick = oldestCopy;
+    else if (pick < 0) pick = oldestAny;
     const ALuint source = sources_[pick];
     alSourceStop(source);
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcef(source, AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
+    sourceBuffer_[pick] = -1;
+    const float scale = StackCopies(buffer, gain);
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffers_[buffer].id));
+    alSourcef(source, AL_GAIN, gain * scale);
     alSourcePlay(source);
+    sourceBuffer_[pick] = buffer;
+    sourceGain_[pick] = gain * scale;
     startedAt_[pick] = ++serial_;
   }
 
@@ -203,11 +209,17 @@ class OpenALDevice final : public AudioDevice {
   using Clock = std::chrono::steady_clock;
   static constexpr int kEffectSources = 12;
   static constexpr double kMusicFadeSeconds = 0.6;
+  static std::array<int, kEffectSources> MakeNoBuffers() {
+    std::array<int, kEffectSources> none{};
+    none.fill(-1);
+    return none;
+  }
 
   struct Buffer {
     const std::int16_t* data;
     std::size_t size;
     ALuint id;
+    LoudnessEnvelope envelope;
   };
 
   // Another device (a test's) may have made its own context current in between.
@@ -236,22 +248,56 @@ class OpenALDevice final : public AudioDevice {
   }
 
   // Buffers are keyed on the clip's sample storage, which the cached clips never move.
-  ALuint BufferFor(const Clip& clip) {
-    if (clip.samples.empty() || clip.sampleRate <= 0) return 0;
-    for (const Buffer& b : buffers_)
-      if (b.data == clip.samples.data() && b.size == clip.samples.size()) return b.id;
+  int BufferIndexFor(const Clip& clip) {
+    if (clip.samples.empty() || clip.sampleRate <= 0) return -1;
+    for (size_t i = 0; i < buffers_.size(); ++i)
+      if (buffers_[i].data == clip.samples.data() && buffers_[i].size == clip.samples.size()) return static_cast<int>(i);
     ALuint id = 0;
     alGetError();
     alGenBuffers(1, &id);
-    if (alGetError() != AL_NO_ERROR) return 0;
+    if (alGetError() != AL_NO_ERROR) return -1;
     alBufferData(id, AL_FORMAT_MONO16, clip.samples.data(), static_cast<ALsizei>(clip.samples.size() * sizeof(std::int16_t)),
                  clip.sampleRate);
     if (alGetError() != AL_NO_ERROR) {
       alDeleteBuffers(1, &id);
-      return 0;
+      return -1;
     }
-    buffers_.push_back({clip.samples.data(), clip.samples.size(), id});
-    return id;
+    buffers_.push_back({clip.samples.data(), clip.samples.size(), id, LoudnessEnvelope(clip)});
+    return static_cast<int>(buffers_.size()) - 1;
+  }
+  ALuint BufferFor(const Clip& clip) {
+    const int index = BufferIndexFor(clip);
+    return index < 0 ? 0 : buffers_[static_cast<size_t>(index)].id;
+  }
+
+  bool Sounding(int source) const {
+    ALint state = AL_STOPPED;
+    alGetSourcei(sources_[source], AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING || state == AL_PAUSED;
+  }
+
+  // Turns the copies of `buffer` still sounding down by the factor that keeps them and a new copy
+  // at `gain` from piling up (engine/audio/Stacking.h), and returns it for the new copy.
+  float StackCopies(int buffer, float gain) {
+    std::array<SoundingCopy, kEffectSources> copies{};
+    std::array<int, kEffectSources> which{};
+    int count = 0;
+    for (int i = 0; i < sourceCount_; ++i) {
+      if (sourceBuffer_[i] != buffer || !Sounding(i)) continue;
+      ALint offset = 0;
+      alGetSourcei(sources_[i], AL_SAMPLE_OFFSET, &offset);
+      copies[count] = {static_cast<long>(offset), sourceGain_[i]};
+      which[count++] = i;
+    }
+    const float scale = StackingScale(buffers_[static_cast<size_t>(buffer)].envelope,
+                                      std::span<const SoundingCopy>(copies.data(), static_cast<size_t>(count)), gain);
+    if (scale < 1.0f) {
+      for (int k = 0; k < count; ++k) {
+        sourceGain_[which[k]] *= scale;
+        alSourcef(sources_[which[k]], AL_GAIN, sourceGain_[which[k]]);
+      }
+    }
+    return scale;
   }
 
   void ApplyMusicGain() {
@@ -286,12 +332,16 @@ class OpenALDevice final : public AudioDevice {
     sourceCount_ = 0;
     hasMusicSource_ = false;
     buffers_.clear();
+    sourceBuffer_ = MakeNoBuffers();
   }
 
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
   std::array<ALuint, kEffectSources> sources_{};
   std::array<std::uint64_t, kEffectSources> startedAt_{};
+  // What each effect source was last given: its buffer's index in buffers_ (-1 for none) and gain.
+  std::array<int, kEffectSources> sourceBuffer_ = MakeNoBuffers();
+  std::array<float, kEffectSources> sourceGain_{};
   std::array<bool, kEffectSources> resume_{};
   int sourceCount_ = 0;
   std::uint64_t serial_ = 0;

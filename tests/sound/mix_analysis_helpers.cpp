@@ -53,15 +53,30 @@ std::vector<double> FindOnsets(const Mix& mix, const OnsetOptions& options) {
   return onsets;
 }
 
+namespace {
+size_t IndexAt(const Mix& mix, double t) {
+  return static_cast<size_t>(std::clamp(t * mix.sampleRate, 0.0, static_cast<double>(mix.samples.size())));
+}
+}  // namespace
+
 float Rms(const Mix& mix, double from, double to) {
-  const auto clampIndex = [&](double t) {
-    return static_cast<size_t>(std::clamp(t * mix.sampleRate, 0.0, static_cast<double>(mix.samples.size())));
-  };
-  const size_t a = clampIndex(from), b = clampIndex(to);
+  const size_t a = IndexAt(mix, from), b = IndexAt(mix, to);
   if (b <= a) return 0.0f;
   double sum = 0.0;
   for (size_t i = a; i < b; ++i) sum += static_cast<double>(mix.samples[i]) * mix.samples[i];
   return static_cast<float>(std::sqrt(sum / static_cast<double>(b - a)));
+}
+
+float Peak(const Mix& mix, double from, double to) {
+  float peak = 0.0f;
+  for (size_t i = IndexAt(mix, from), b = IndexAt(mix, to); i < b; ++i) peak = std::max(peak, std::abs(mix.samples[i]));
+  return peak;
+}
+
+float LoudestRms(const Mix& mix, double from, double to, double window) {
+  float loudest = 0.0f;
+  for (double t = from; t + window <= to; t += window / 10.0) loudest = std::max(loudest, Rms(mix, t, t + window));
+  return loudest;
 }
 
 }  // namespace mix_analysis

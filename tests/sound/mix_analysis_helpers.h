@@ -31,5 +31,10 @@ std::vector<double> FindOnsets(const Mix& mix, const OnsetOptions& options = {})
 
 // Root-mean-square level of the mix from `from` to `to` seconds (clamped to the recording).
 float Rms(const Mix& mix, double from, double to);
+// The loudest sample (0..1 of full scale) from `from` to `to` seconds.
+float Peak(const Mix& mix, double from, double to);
+// The highest root-mean-square level of any `window` seconds from `from` to `to`, stepping a
+// tenth of a window: how loud the loudest moment there is.
+float LoudestRms(const Mix& mix, double from, double to, double window);
 
 }  // namespace mix_analysis

@@ -115,6 +115,19 @@ TEST(MixAnalysis, TheMusicIsLoudBetweenEffectsAndSilenceIsNot) {
   EXPECT_EQ(mix_analysis::Rms(music, 3.0, 2.0), 0.0f);  // an empty span
 }
 
+TEST(MixAnalysis, PeakAndLoudestMomentFindACoinInSilence) {
+  const Mix mix = MakeMix(3.0, false, {{Sound::Coin, 1.0}});
+  const float coinPeak = 0.8f * engine::AudioService::BaseGain(Sound::Coin);  // the clip's peak at its level
+  EXPECT_NEAR(mix_analysis::Peak(mix, 0.0, 3.0), coinPeak, 0.01f);
+  EXPECT_EQ(mix_analysis::Peak(mix, 0.0, 0.99), 0.0f);
+  EXPECT_EQ(mix_analysis::Peak(mix, 1.7, 3.0), 0.0f);
+  // The loudest quarter second is the coin's ring, far above the level of the whole span.
+  const float loudest = mix_analysis::LoudestRms(mix, 0.0, 3.0, 0.25);
+  EXPECT_GT(loudest, 3.0f * mix_analysis::Rms(mix, 0.0, 3.0));
+  EXPECT_NEAR(loudest, mix_analysis::LoudestRms(mix, 0.9, 1.4, 0.25), 1e-4f);
+  EXPECT_EQ(mix_analysis::LoudestRms(mix, 1.7, 3.0, 0.25), 0.0f);
+}
+
 TEST(MixAnalysis, AMissingFileIsAnError) {
   Mix mix;
   std::string error;
