@@ -204,11 +204,17 @@ void main() {
 )";
 
 // Full-screen triangle from gl_VertexID; vUv covers 0..1.
+// The blur's step and the core's share are read here and handed on flat: a software rasteriser
+// reads a uniform in the fragment stage anew for every pixel, a flat varying once a triangle.
 inline constexpr const char* kFullscreenVertex = R"(
+uniform vec2 uStep;
+uniform float uIntensity;
 out vec2 vUv;
+flat out vec3 vBlur;  // step, share of the core
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vUv = p;
+  vBlur = vec3(uStep, uIntensity);
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -219,14 +225,14 @@ void main() {
 // rasteriser fetches on both sides of a branch.
 inline constexpr const char* kBlurFragment = R"(
 in vec2 vUv;
+flat in vec3 vBlur;
 uniform sampler2D uTex;
-uniform vec2 uStep;
 #ifdef CORE
 uniform sampler2D uGlow0;
-uniform float uIntensity;
 #endif
 out vec4 oColor;
 void main() {
+  vec2 uStep = vBlur.xy;
   // Pairs of taps merged into one bilinear fetch each: offsets and weights of the pairs.
   const float o1 = 1.4766, o2 = 3.4455, o3 = 5.4149, o4 = 7.3849;
   const float w0 = 0.1031, w1 = 0.1910, w2 = 0.1404, w3 = 0.0807, w4 = 0.0363;
@@ -236,7 +242,7 @@ void main() {
   c += (texture(uTex, vUv + uStep * o3).rgb + texture(uTex, vUv - uStep * o3).rgb) * w3;
   c += (texture(uTex, vUv + uStep * o4).rgb + texture(uTex, vUv - uStep * o4).rgb) * w4;
 #ifdef CORE
-  c = c * 1.5 + texture(uGlow0, vUv).rgb * uIntensity;
+  c = c * 1.5 + texture(uGlow0, vUv).rgb * vBlur.z;
 #endif
   oColor = vec4(c, 1.0);
 }
@@ -246,9 +252,14 @@ void main() {
 // the screen.
 inline constexpr const char* kCoverVertex = R"(
 layout(location = 0) in vec2 aPos;
+uniform float uIntensity;
+uniform float uVignette;
+uniform float uAspect;
 out vec2 vUv;
+flat out vec3 vCover;  // the glow's intensity, the vignette's amount, the screen's aspect
 void main() {
   vUv = aPos;
+  vCover = vec3(uIntensity, uVignette, uAspect);
   gl_Position = vec4(aPos * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -256,28 +267,25 @@ void main() {
 // Adds the glow and darkens the corners in one blend: dst * alpha + glow. The NO_GLOW variant
 // only darkens, without reading the glow texture; the NO_VIGNETTE one only adds the glow, for
 // the middle of the screen where the vignette keeps everything (drawn with an additive blend).
+// Its settings come flat from the vertex stage (see kFullscreenVertex for why).
 inline constexpr const char* kCompositeFragment = R"(
 in vec2 vUv;
+flat in vec3 vCover;
 #ifndef NO_GLOW
 uniform sampler2D uGlow0;
-uniform float uIntensity;
-#endif
-#ifndef NO_VIGNETTE
-uniform float uVignette;
-uniform float uAspect;
 #endif
 out vec4 oColor;
 void main() {
 #ifdef NO_GLOW
   vec3 g = vec3(0.0);
 #else
-  vec3 g = texture(uGlow0, vUv).rgb * uIntensity;
+  vec3 g = texture(uGlow0, vUv).rgb * vCover.x;
 #endif
 #ifdef NO_VIGNETTE
   oColor = vec4(g, 1.0);
 #else
-  vec2 q = (vUv - 0.5) * vec2(uAspect, 1.0) * 1.35;
-  float keep = 1.0 - uVignette * smoothstep(0.3, 0.95, dot(q, q));
+  vec2 q = (vUv - 0.5) * vec2(vCover.z, 1.0) * 1.35;
+  float keep = 1.0 - vCover.y * smoothstep(0.3, 0.95, dot(q, q));
   oColor = vec4(g, keep);
 #endif
 }
