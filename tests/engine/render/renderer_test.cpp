@@ -297,6 +297,13 @@ TEST_F(RendererTest, VignetteDarkensOnlyTheEdgesAndTheHaloCrossesIntoNeighbourin
   EXPECT_NEAR(right, left, 3) << f.Describe(centre + 16, mid.y);
   EXPECT_TRUE(f.Near(200, mid.y, {0, 0, 0, 255}, 1)) << f.Describe(200, mid.y);
   renderer_->DestroyMesh(quad);
+  // Round on a frame that is not square too: as dark 60 pixels beside the middle as above it.
+  RenderList wide = Empty(256, 128);
+  wide.camera.clearColor = {0.5f, 0.5f, 0.5f, 1.0f};
+  wide.glow.vignette = 1.0f;
+  const Frame w = Draw(wide);
+  EXPECT_LT(w.At(128 + 60, 64).r, w.At(128, 64).r - 3) << w.Describe(128 + 60, 64);
+  EXPECT_NEAR(w.At(128 + 60, 64).r, w.At(128, 64 + 60).r, 1) << w.Describe(128, 64 + 60);
 }
 
 // The vignette darkens what lies beneath the halo and the halo is added on top, the same light
