@@ -35,6 +35,11 @@ const Clip& GetClip(Sound s);
 // a seam. It does not start from silence: the device fades music in and out instead.
 const Clip& MusicClip();
 
+// Makes the next part of the music (its wave table, then one of its bars; the last makes the
+// clip), for a caller spreading the work over frames: false once the music is made, then at once.
+// MusicClip makes whatever is still missing. The samples are the same either way.
+bool MakeMusicStep();
+
 // Fresh syntheses (uncached). The same input always gives the same samples.
 Clip SynthesizeClip(Sound s);
 Clip SynthesizeMusic();
@@ -84,7 +89,7 @@ class AudioService {
 
   // When the device opens and its clips are made. `Now`: in Init. `AfterFirstFrame`: Init only
   // takes the device; the Update after the first opens it, and each Update after that makes one
-  // clip, the music last (which then starts). The first frame waits on none of it. A sound asked
+  // clip, then the music a bar a frame (which then starts). The first frame waits on none of it. A sound asked
   // for before then opens the device and makes its own clip at once, so it is never late.
   enum class Opening { Now, AfterFirstFrame };
 

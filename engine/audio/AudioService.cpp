@@ -88,8 +88,12 @@ void AudioService::OpenWaiting() {
 }
 
 void AudioService::WarmStep() {
-  if (warmSteps_ < kSoundCount) device_->Preload(GetClip(static_cast<Sound>(warmSteps_)));
-  else device_->Preload(MusicClip());
+  if (warmSteps_ < kSoundCount) {
+    device_->Preload(GetClip(static_cast<Sound>(warmSteps_)));
+  } else {
+    if (MakeMusicStep()) return;  // a bar more next frame
+    device_->Preload(MusicClip());
+  }
   ++warmSteps_;
   if (Warm()) RefreshMusic();
 }

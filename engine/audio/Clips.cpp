@@ -264,9 +264,4 @@ const Clip& GetClip(Sound s) {
   return clips[index];
 }
 
-const Clip& MusicClip() {
-  static const Clip music = SynthesizeMusic();
-  return music;
-}
-
 }  // namespace engine

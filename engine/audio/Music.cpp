@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/Dsp.h"
@@ -153,23 +156,23 @@ std::vector<double> PluckNote(double hz) {
   return out;
 }
 
-}  // namespace
+// The loop made one bar at a time, so its making can be spread over frames. The bars are made
+// in order, so the samples are the same however many steps it takes.
+class MusicBuilder {
+ public:
+  MusicBuilder() : loop_(dsp::SamplesFor(kBars * kBar), 0.0), table_(PadTable()), rng_(1234) {}
+  bool Done() const { return bar_ == kBars; }
+  void AddBar() {
+    if (Done()) return;
+    const Chord& chord = kChords[bar_];
+    const int barStart = dsp::SamplesFor(bar_ * kBar);
 
-Clip SynthesizeMusic() {
-  std::vector<double> loop(dsp::SamplesFor(kBars * kBar), 0.0);
-  const std::vector<double> table = PadTable();
-  dsp::Rng rng(1234);
-
-  for (int bar = 0; bar < kBars; ++bar) {
-    const Chord& chord = kChords[bar];
-    const int barStart = dsp::SamplesFor(bar * kBar);
-
-    for (int note : chord.pad) AddWrapped(loop, barStart, PadNote(table, dsp::MidiHz(note), rng.Unit()), 0.11);
+    for (int note : chord.pad) AddWrapped(loop_, barStart, PadNote(table_, dsp::MidiHz(note), rng_.Unit()), 0.11);
 
     // Root held for two beats, the fifth on beat three, the root an octave up on beat four.
-    AddWrapped(loop, barStart, BassNote(dsp::MidiHz(chord.bass), 1.9 * kBeat), 0.34);
-    AddWrapped(loop, barStart + dsp::SamplesFor(2 * kBeat), BassNote(dsp::MidiHz(chord.bass + 7), 0.9 * kBeat), 0.28);
-    AddWrapped(loop, barStart + dsp::SamplesFor(3 * kBeat), BassNote(dsp::MidiHz(chord.bass + 12), 0.9 * kBeat), 0.22);
+    AddWrapped(loop_, barStart, BassNote(dsp::MidiHz(chord.bass), 1.9 * kBeat), 0.34);
+    AddWrapped(loop_, barStart + dsp::SamplesFor(2 * kBeat), BassNote(dsp::MidiHz(chord.bass + 7), 0.9 * kBeat), 0.28);
+    AddWrapped(loop_, barStart + dsp::SamplesFor(3 * kBeat), BassNote(dsp::MidiHz(chord.bass + 12), 0.9 * kBeat), 0.22);
 
     // Eighth notes up and back down the chord an octave above the pad, each echoed a dotted
     // eighth later, twice, softer each time.
@@ -180,12 +183,66 @@ Clip SynthesizeMusic() {
       const std::vector<double> pluck = PluckNote(dsp::MidiHz(midi));
       const double accent = step % 2 == 0 ? 1.0 : 0.75;
       const int at = barStart + dsp::SamplesFor(step * kBeat / 2.0);
-      AddWrapped(loop, at, pluck, 0.12 * accent);
-      AddWrapped(loop, at + dsp::SamplesFor(0.75 * kBeat), pluck, 0.04 * accent);
-      AddWrapped(loop, at + dsp::SamplesFor(1.5 * kBeat), pluck, 0.015 * accent);
+      AddWrapped(loop_, at, pluck, 0.12 * accent);
+      AddWrapped(loop_, at + dsp::SamplesFor(0.75 * kBeat), pluck, 0.04 * accent);
+      AddWrapped(loop_, at + dsp::SamplesFor(1.5 * kBeat), pluck, 0.015 * accent);
     }
+    ++bar_;
   }
-  return dsp::ToClip(loop, 0.7);
+  Clip Finish() {
+    while (!Done()) AddBar();
+    return dsp::ToClip(loop_, 0.7);
+  }
+
+ private:
+  std::vector<double> loop_;
+  std::vector<double> table_;
+  dsp::Rng rng_;
+  int bar_ = 0;
+};
+
+// The music made once per program, in steps or at once.
+struct MusicCache {
+  std::mutex lock;
+  std::optional<MusicBuilder> building;
+  std::optional<Clip> clip;
+};
+
+MusicCache& Cache() {
+  static MusicCache cache;
+  return cache;
+}
+
+}  // namespace
+
+Clip SynthesizeMusic() { return MusicBuilder().Finish(); }
+
+bool MakeMusicStep() {
+  MusicCache& c = Cache();
+  std::lock_guard<std::mutex> hold(c.lock);
+  if (c.clip) return false;
+  if (!c.building) {
+    c.building.emplace();  // the wave table: a step of its own
+    return true;
+  }
+  c.building->AddBar();
+  if (c.building->Done()) {
+    c.clip.emplace(c.building->Finish());
+    c.building.reset();
+    return false;
+  }
+  return true;
+}
+
+const Clip& MusicClip() {
+  MusicCache& c = Cache();
+  std::lock_guard<std::mutex> hold(c.lock);
+  if (!c.clip) {
+    if (!c.building) c.building.emplace();
+    c.clip.emplace(c.building->Finish());
+    c.building.reset();
+  }
+  return *c.clip;
 }
 
 }  // namespace engine

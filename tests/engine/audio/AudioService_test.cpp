@@ -236,7 +236,7 @@ TEST_F(AudioServiceTest, NothingSoundsBeforeInitOrAfterShutdown) {
 }
 
 // Opened after the first frame: the first frame's Update leaves the device alone, the next one
-// opens it, then one clip a frame, the music last, and the music starts with it.
+// opens it, then one clip a frame, the music last (a bar a frame), and the music starts with it.
 TEST_F(AudioServiceTest, ADeviceOpenedAfterTheFirstFrameMakesOneClipAFrame) {
   CaptureSink log;
   InitRecording(AudioService::Opening::AfterFirstFrame);
@@ -251,13 +251,17 @@ TEST_F(AudioServiceTest, ADeviceOpenedAfterTheFirstFrameMakesOneClipAFrame) {
   EXPECT_EQ(audio.DeviceName(), "recorder");
   EXPECT_TRUE(log.Contains("Audio: playing through recorder"));
   EXPECT_EQ(calls->preloads, 0);
-  for (int frame = 1; frame <= kSoundCount + 1; ++frame) {
-    EXPECT_FALSE(audio.Warm()) << "frame " << frame;
-    EXPECT_EQ(calls->musicStarts, 0) << "frame " << frame;
+  for (int frame = 1; frame <= kSoundCount; ++frame) {
     audio.Update();
     EXPECT_EQ(calls->preloads, frame);
   }
-  EXPECT_TRUE(audio.Warm());
+  for (int frame = 0; frame < 64 && !audio.Warm(); ++frame) {
+    EXPECT_EQ(calls->musicStarts, 0) << "the music waits for its clip";
+    EXPECT_EQ(calls->preloads, kSoundCount);
+    audio.Update();
+  }
+  ASSERT_TRUE(audio.Warm());
+  EXPECT_EQ(calls->preloads, kSoundCount + 1);
   EXPECT_EQ(calls->musicStarts, 1);
   EXPECT_EQ(calls->music, &MusicClip());
   EXPECT_TRUE(audio.MusicPlaying());
@@ -278,7 +282,7 @@ TEST_F(AudioServiceTest, ASoundAskedForBeforeTheDeviceOpensIsPlayedAtOnce) {
   ASSERT_EQ(audio.Played().size(), 1u);
   EXPECT_TRUE(audio.Played()[0].audible);
   EXPECT_EQ(calls->musicStarts, 0) << "the music waits for its clip";
-  for (int frame = 0; frame <= kSoundCount + 1 && !audio.Warm(); ++frame) audio.Update();
+  for (int frame = 0; frame < 64 && !audio.Warm(); ++frame) audio.Update();
   EXPECT_TRUE(audio.Warm());
   EXPECT_EQ(calls->openCalls, 1);
   EXPECT_EQ(calls->musicStarts, 1);
@@ -302,7 +306,7 @@ TEST_F(AudioServiceTest, ALateDeviceFollowsWhatWasSetWhileItWaited) {
     InitRecording(AudioService::Opening::AfterFirstFrame);
     audio.SetPaused(c.pausedBefore);
     audio.SetMusicEnabled(c.musicOn);
-    for (int frame = 0; frame < kSoundCount + 4; ++frame) audio.Update();
+    for (int frame = 0; frame < 64; ++frame) audio.Update();
     EXPECT_TRUE(audio.Warm()) << c.what;
     EXPECT_EQ(calls->pauses, c.pauses) << c.what;
     EXPECT_EQ(calls->musicStarts, c.musicStarts) << c.what;

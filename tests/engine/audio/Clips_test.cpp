@@ -162,5 +162,13 @@ TEST(Music, IsTheSameEveryTime) {
   EXPECT_EQ(SynthesizeMusic().samples, MusicClip().samples);
 }
 
+// Made a bar a step (as the browser spreads it over frames), it is the music made at once.
+TEST(Music, MadeInStepsIsTheSameAsMadeAtOnce) {
+  int steps = 0;
+  while (MakeMusicStep()) ASSERT_LT(++steps, 64) << "the steps never end";
+  EXPECT_FALSE(MakeMusicStep());
+  EXPECT_EQ(MusicClip().samples, SynthesizeMusic().samples) << "after " << steps << " steps";
+}
+
 }  // namespace
 }  // namespace engine
