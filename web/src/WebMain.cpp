@@ -36,7 +36,6 @@ namespace {
 // never change, or players lose their progress with the next release.
 constexpr const char* kDataDir = "/persist/emberline";
 constexpr const char* kAssets = "/Assets";
-constexpr const char* kFontPath = "/Assets/fonts/Comfortaa-Bold.ttf";
 
 struct WebApp {
   Options options;
