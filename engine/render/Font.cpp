@@ -311,8 +311,11 @@ bool Font::LoadMemory(std::vector<std::uint8_t> ttf, float bakePixelHeight, Glyp
 
 bool Font::HasGlyph(std::uint32_t codepoint) const {
   if (codepoint < 256) return !latin1_.empty() && latin1_[codepoint] >= 0;
-  for (std::size_t i = 0; i < glyphs_.size(); ++i)
+  // The few extra marks sit at the end of the table (as GlyphFor reads them).
+  for (std::size_t i = glyphs_.size(); i-- > 0;) {
+    if (glyphs_[i].codepoint < 256) break;
     if (glyphs_[i].codepoint == codepoint) return true;
+  }
   return false;
 }
 

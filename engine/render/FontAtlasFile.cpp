@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
@@ -47,12 +48,12 @@ std::uint32_t GetU32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-// The pixel at `i` of an atlas `w` wide as its left, upper and upper-left neighbours foretell
+// The pixel at `i` (column `x`, row `y`) of an atlas `w` wide as its left, upper and upper-left neighbours foretell
 // it: left + upper - upper-left, held to 0..255 (none beyond the edges: 0). Over the smooth
 // distance field most pixels then differ from their prediction by 0 or 1, which deflate packs
 // far tighter than the rows' differences alone.
-std::uint8_t PredictPixel(const std::uint8_t* atlas, std::size_t w, std::size_t i) {
-  const bool top = i < w, leftEdge = i % w == 0;
+std::uint8_t PredictPixel(const std::uint8_t* atlas, std::size_t w, std::size_t x, std::size_t y, std::size_t i) {
+  const bool top = y == 0, leftEdge = x == 0;
   const int left = leftEdge ? 0 : atlas[i - 1];
   const int up = top ? 0 : atlas[i - w];
   const int upLeft = top || leftEdge ? 0 : atlas[i - w - 1];
@@ -68,19 +69,40 @@ std::uint32_t AtlasLayoutFingerprint(const Font& font) {
   Fnv fnv;
   fnv.U32(static_cast<std::uint32_t>(font.AtlasWidth()));
   fnv.U32(static_cast<std::uint32_t>(font.AtlasHeight()));
-  // Every codepoint up to the last of the typographic marks a font takes besides Latin-1; one
-  // the font lacks lays out its fallback glyph, which is part of the layout too.
-  std::string text;
+  // The atlas cell of every codepoint up to the last of the typographic marks a font takes
+  // besides Latin-1, in order, as laying them all out in one line gives it (a cell does not
+  // depend on where its glyph stands); one the font lacks shows its fallback glyph, which is
+  // part of the layout too. Each glyph is laid out once: the thousands of codepoints the font
+  // lacks share the fallback's cell.
+  struct Cell {
+    bool drawn = false;  // a glyph without a cell (a space, or no fallback) adds nothing
+    glm::vec2 uvMin{0.0f}, uvMax{0.0f};
+  };
+  const auto cellOf = [&font](std::uint32_t cp) {
+    std::string one;
+    AppendUtf8(one, cp);
+    Cell cell;
+    font.Layout(one, 64.0f, HAlign::Left, [&cell](const GlyphQuad& q) {
+      cell = {true, q.uvMin, q.uvMax};
+    });
+    return cell;
+  };
+  std::optional<Cell> fallback;
   for (std::uint32_t cp = 32; cp <= 0x2122; ++cp) {
     if (cp >= 127 && cp < 160) continue;
-    AppendUtf8(text, cp);
+    Cell cell;
+    if (font.HasGlyph(cp)) {
+      cell = cellOf(cp);
+    } else {
+      if (!fallback) fallback = cellOf(cp);
+      cell = *fallback;
+    }
+    if (!cell.drawn) continue;
+    fnv.Float(cell.uvMin.x);
+    fnv.Float(cell.uvMin.y);
+    fnv.Float(cell.uvMax.x);
+    fnv.Float(cell.uvMax.y);
   }
-  font.Layout(text, 64.0f, HAlign::Left, [&](const GlyphQuad& q) {
-    fnv.Float(q.uvMin.x);
-    fnv.Float(q.uvMin.y);
-    fnv.Float(q.uvMax.x);
-    fnv.Float(q.uvMax.y);
-  });
   return fnv.h;
 }
 
@@ -89,7 +111,7 @@ std::vector<std::uint8_t> AtlasFileRows(const Font& font) {
   const std::size_t w = static_cast<std::size_t>(font.AtlasWidth());
   std::vector<std::uint8_t> rows(atlas.size());
   for (std::size_t i = 0; i < atlas.size(); ++i)
-    rows[i] = static_cast<std::uint8_t>(atlas[i] - PredictPixel(atlas.data(), w, i));
+    rows[i] = static_cast<std::uint8_t>(atlas[i] - PredictPixel(atlas.data(), w, i % w, i / w, i));
   return rows;
 }
 
@@ -127,9 +149,11 @@ std::vector<std::uint8_t> DecodeAtlasFile(const std::vector<std::uint8_t>& file,
     why = "its pixels are damaged";
     return {};
   }
-  // In file order: every pixel's prediction reads only pixels restored before it.
-  for (std::size_t i = 0; i < atlas.size(); ++i)
-    atlas[i] = static_cast<std::uint8_t>(atlas[i] + PredictPixel(atlas.data(), w, i));
+  // In file order: every pixel's prediction reads only pixels restored before it. Row by row,
+  // so no pixel needs a division to find its column.
+  std::uint8_t* px = atlas.data();
+  for (std::size_t y = 0, i = 0; y < h; ++y)
+    for (std::size_t x = 0; x < w; ++x, ++i) px[i] = static_cast<std::uint8_t>(px[i] + PredictPixel(px, w, x, y, i));
   if (PixelChecksum(atlas) != GetU32(&file[20])) {
     why = "its pixels are damaged";
     return {};
@@ -139,21 +163,27 @@ std::vector<std::uint8_t> DecodeAtlasFile(const std::vector<std::uint8_t>& file,
 
 bool AdoptBakedAtlas(Font& font, const std::string& fontPath) {
   const std::string path = BakedAtlasPath(fontPath);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!in) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
     Log::Warn(path + ": no baked atlas; baking it now");
     return false;
   }
+  // Read in one piece: the file is half a megabyte, and its size is known before.
   std::vector<std::uint8_t> file;
-  char buf[65536];
-  std::size_t got;
-  while (file.size() <= kMostFileBytes && (got = std::fread(buf, 1, sizeof buf, in.get())) > 0)
-    file.insert(file.end(), buf, buf + got);
   std::string why;
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+    why = "cannot be read";
+  } else if (static_cast<unsigned long>(size) > kMostFileBytes) {
+    why = "is too large to be an atlas";
+  } else {
+    file.resize(static_cast<std::size_t>(size));
+    if (std::fread(file.data(), 1, file.size(), f) != file.size()) why = "cannot be read";
+  }
+  std::fclose(f);
   std::vector<std::uint8_t> atlas;
-  if (std::ferror(in.get())) why = "cannot be read";
-  else if (file.size() > kMostFileBytes) why = "is too large to be an atlas";
-  else atlas = DecodeAtlasFile(file, font, why);
+  if (why.empty()) atlas = DecodeAtlasFile(file, font, why);
   if (atlas.empty() || !font.AdoptAtlas(std::move(atlas))) {
     Log::Warn(path + ": the baked atlas does not fit (" + why + "); baking it now");
     return false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "engine/core/Log.h"
 
@@ -74,18 +75,15 @@ bool ReadPng(const std::string& path, int& w, int& h, std::vector<std::uint8_t>&
 
 bool InflateExactly(const std::uint8_t* data, std::size_t dataSize, std::size_t size, std::vector<std::uint8_t>& out) {
   constexpr std::size_t kMost = 1u << 30;  // stb's decoder counts in int
-  out.assign(size + 1, 0);  // one spare byte: a stream that holds more fills it and is refused
-  if (dataSize == 0 || dataSize > kMost || size > kMost) {
-    out.clear();
-    return false;
-  }
-  const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(out.data()), static_cast<int>(out.size()),
+  out.clear();
+  if (dataSize == 0 || dataSize > kMost || size > kMost) return false;
+  // Decoded into a buffer the decoder fills (not cleared first: half a megabyte for the font's
+  // atlas), with one spare byte: a stream that holds more fills it and is refused.
+  const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[size + 1]);
+  const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(buffer.get()), static_cast<int>(size + 1),
                                           reinterpret_cast<const char*>(data), static_cast<int>(dataSize));
-  if (got < 0 || static_cast<std::size_t>(got) != size) {
-    out.clear();
-    return false;
-  }
-  out.resize(size);
+  if (got < 0 || static_cast<std::size_t>(got) != size) return false;
+  out.assign(buffer.get(), buffer.get() + size);
   return true;
 }
 

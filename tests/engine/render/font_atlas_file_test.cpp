@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,6 +41,51 @@ TEST(FontAtlasFileTest, TheShippedAtlasIsWhatTheFontBakes) {
   ASSERT_TRUE(smaller.LoadFile(FontPath(), 32.0f, game::kUiGlyphs));
   EXPECT_TRUE(engine::DecodeAtlasFile(file, latin1, why).empty());
   EXPECT_TRUE(engine::DecodeAtlasFile(file, smaller, why).empty());
+}
+
+// The fingerprint is the FNV-1a hash of the atlas size and of the cell of every glyph in one
+// line of every codepoint from 32 to U+2122 but the C1 controls, as laid out: the definition
+// files were written with, laid out here in full.
+std::uint32_t FingerprintByFullLayout(const engine::Font& font) {
+  std::uint32_t h = 2166136261u;
+  const auto u32 = [&h](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+      h ^= static_cast<std::uint8_t>(v >> (8 * i));
+      h *= 16777619u;
+    }
+  };
+  const auto f32 = [&u32](float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    u32(bits);
+  };
+  u32(static_cast<std::uint32_t>(font.AtlasWidth()));
+  u32(static_cast<std::uint32_t>(font.AtlasHeight()));
+  std::string text;
+  for (std::uint32_t cp = 32; cp <= 0x2122; ++cp)
+    if (cp < 127 || cp >= 160) engine::AppendUtf8(text, cp);
+  font.Layout(text, 64.0f, engine::HAlign::Left, [&](const engine::GlyphQuad& q) {
+    f32(q.uvMin.x);
+    f32(q.uvMin.y);
+    f32(q.uvMax.x);
+    f32(q.uvMax.y);
+  });
+  return h;
+}
+
+TEST(FontAtlasFileTest, TheLayoutFingerprintIsTheFullLayoutsWhateverTheGlyphSet) {
+  struct Case {
+    const char* what;
+    float height;
+    engine::GlyphSet glyphs;
+  };
+  for (const Case& c : {Case{"the game's glyphs", game::kUiBakeHeight, game::kUiGlyphs},
+                        Case{"Latin-1", game::kUiBakeHeight, engine::GlyphSet::Latin1},
+                        Case{"smaller", 32.0f, game::kUiGlyphs}}) {
+    engine::Font font;
+    ASSERT_TRUE(font.LoadFile(FontPath(), c.height, c.glyphs)) << c.what << ": " << font.LastError();
+    EXPECT_EQ(engine::AtlasLayoutFingerprint(font), FingerprintByFullLayout(font)) << c.what;
+  }
 }
 
 TEST(FontAtlasFileTest, ADamagedFileIsRefusedWithItsReason) {
