@@ -126,13 +126,18 @@ std::vector<std::uint8_t> AtlasFileBytes(const Font& font, const std::vector<std
 }
 
 std::vector<std::uint8_t> DecodeAtlasFile(const std::vector<std::uint8_t>& file, const Font& font, std::string& why) {
+  return DecodeAtlasFile(file.data(), file.size(), font, why);
+}
+
+std::vector<std::uint8_t> DecodeAtlasFile(const std::uint8_t* file, std::size_t fileSize, const Font& font,
+                                          std::string& why) {
   const std::size_t w = static_cast<std::size_t>(font.AtlasWidth());
   const std::size_t h = static_cast<std::size_t>(font.AtlasHeight());
   if (!font.IsLoaded() || w == 0 || h == 0) {
     why = "no font to fit";
     return {};
   }
-  if (file.size() < kHeaderBytes || std::memcmp(file.data(), kMagic, 8) != 0) {
+  if (fileSize < kHeaderBytes || std::memcmp(file, kMagic, 8) != 0) {
     why = "not an atlas file";
     return {};
   }
@@ -145,7 +150,7 @@ std::vector<std::uint8_t> DecodeAtlasFile(const std::vector<std::uint8_t>& file,
     return {};
   }
   std::vector<std::uint8_t> atlas;
-  if (!InflateExactly(file.data() + kHeaderBytes, file.size() - kHeaderBytes, w * h, atlas)) {
+  if (!InflateExactly(file + kHeaderBytes, fileSize - kHeaderBytes, w * h, atlas)) {
     why = "its pixels are damaged";
     return {};
   }
@@ -168,8 +173,10 @@ bool AdoptBakedAtlas(Font& font, const std::string& fontPath) {
     Log::Warn(path + ": no baked atlas; baking it now");
     return false;
   }
-  // Read in one piece: the file is half a megabyte, and its size is known before.
-  std::vector<std::uint8_t> file;
+  // Read in one piece, into a buffer not cleared first: the file is half a megabyte, and its
+  // size is known before.
+  std::unique_ptr<std::uint8_t[]> file;
+  std::size_t fileSize = 0;
   std::string why;
   long size = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
@@ -178,12 +185,13 @@ bool AdoptBakedAtlas(Font& font, const std::string& fontPath) {
   } else if (static_cast<unsigned long>(size) > kMostFileBytes) {
     why = "is too large to be an atlas";
   } else {
-    file.resize(static_cast<std::size_t>(size));
-    if (std::fread(file.data(), 1, file.size(), f) != file.size()) why = "cannot be read";
+    fileSize = static_cast<std::size_t>(size);
+    file.reset(new std::uint8_t[fileSize + 1]);  // never of size 0
+    if (std::fread(file.get(), 1, fileSize, f) != fileSize) why = "cannot be read";
   }
   std::fclose(f);
   std::vector<std::uint8_t> atlas;
-  if (why.empty()) atlas = DecodeAtlasFile(file, font, why);
+  if (why.empty()) atlas = DecodeAtlasFile(file.get(), fileSize, font, why);
   if (atlas.empty() || !font.AdoptAtlas(std::move(atlas))) {
     Log::Warn(path + ": the baked atlas does not fit (" + why + "); baking it now");
     return false;

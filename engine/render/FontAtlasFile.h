@@ -30,6 +30,8 @@ std::vector<std::uint8_t> AtlasFileBytes(const Font& font, const std::vector<std
 // The atlas in `file` when it was baked for exactly this font layout and is whole; empty
 // otherwise, with the reason in `why`.
 std::vector<std::uint8_t> DecodeAtlasFile(const std::vector<std::uint8_t>& file, const Font& font, std::string& why);
+std::vector<std::uint8_t> DecodeAtlasFile(const std::uint8_t* file, std::size_t fileSize, const Font& font,
+                                          std::string& why);
 
 // Gives `font`, loaded from `fontPath`, the atlas baked beside it. When there is none, or it
 // is damaged or made for another layout, says so with the file's name and returns false: the
