@@ -135,17 +135,24 @@ class Finger {
   }
 }
 
-// Where a UI control is on the page once it stands still (present and unmoved over the last
-// five frames), or null when it stays hidden.
-async function settledPoint(page, path, what) {
-  return waitFor(page, what, (p) => {
+// Where a UI control is on the page once it stands still (present and unmoved over five frames
+// counted from this call), or null when it stays hidden. With `want` ('shown' or 'hidden') it
+// waits for that as well, so a control still standing where it was before a tap took effect is
+// not taken for the answer; when that never comes, the control as it is then.
+async function settledPoint(page, path, what, want) {
+  await page.evaluate((p) => { if (window.__settle) delete window.__settle[p]; }, path);
+  const settled = waitFor(page, what, ([p, w]) => {
     const pt = window.emberline.uiPoint(p);
     const frame = window.emberline.state().frame;
     const key = pt ? `${pt.x.toFixed(1)},${pt.y.toFixed(1)}` : 'none';
     const seen = (window.__settle ||= {});
     if (!seen[p] || seen[p].key !== key) seen[p] = { key, since: frame };
+    if (w === 'shown' && !pt) return false;
+    if (w === 'hidden' && pt) return false;
     return frame >= seen[p].since + 5 && { pt };
-  }, path).then((r) => r.pt);
+  }, [path, want]).then((r) => r.pt);
+  if (!want) return settled;
+  return settled.catch(() => page.evaluate((p) => window.emberline.uiPoint(p), path));
 }
 
 // Real touch taps on the settings: the gear opens the panel and changes no setting, a switch
@@ -159,7 +166,7 @@ async function checkSettingsByTouch(page, finger) {
   check('the settings gear is on the screen', g !== null);
   if (!g) return;
   await finger.tap(g.x, g.y);
-  const m = await settledPoint(page, music, 'the music switch to settle');
+  const m = await settledPoint(page, music, 'the music switch to settle', 'shown');
   let s = await state(page);
   check('a touch tap on the gear opens the settings and changes no setting',
         m !== null && s.music === before.music && s.vibrator === before.vibrator,
@@ -180,7 +187,7 @@ async function checkSettingsByTouch(page, finger) {
   check('a touch tap on a switch flips it once', flips[0] === 1 - before.music && flips[1] === before.music &&
         s.vibrator === before.vibrator, `music ${before.music} -> ${flips.join(' -> ')}`);
   await finger.tap(g.x, g.y);
-  const gone = await settledPoint(page, music, 'the switches to slide away');
+  const gone = await settledPoint(page, music, 'the switches to slide away', 'hidden');
   s = await state(page);
   check('a touch tap on the gear closes the settings', gone === null && s.gameState === before.gameState,
         `music switch ${gone ? 'still shown' : 'hidden'}, state ${before.gameState} -> ${s.gameState}`);
@@ -402,11 +409,11 @@ async function photographScreens(url, folder, watch) {
 
     const gear = await settledPoint(page, 'Setting/SettingBtn', 'the settings gear').catch(() => null);
     if (gear) await finger.tap(gear.x, gear.y);
-    await settledPoint(page, 'Setting/SettingBtn/MusicBtn', 'the settings to open').catch(() => null);
+    await settledPoint(page, 'Setting/SettingBtn/MusicBtn', 'the settings to open', 'shown');
     s = await state(page);
     await photograph('pause', gear && s.gameState === GameState.Pause, 'paused by the settings');
     if (gear) await finger.tap(gear.x, gear.y);
-    await settledPoint(page, 'Setting/SettingBtn/MusicBtn', 'the settings to close').catch(() => null);
+    await settledPoint(page, 'Setting/SettingBtn/MusicBtn', 'the settings to close', 'hidden');
     if ((await state(page)).gameState === GameState.Pause) await finger.tap(cx, cy);  // TAP TO RESUME
 
     // Left alone, the stream eats the first stone only, runs low and then out of power.
