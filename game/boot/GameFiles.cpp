@@ -1,11 +1,17 @@
 // Checking the game's own files before play.
 #include "game/boot/GameFiles.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/assets/Assets.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/core/Application.h"
 #include "engine/render/Font.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/LevelFactory.h"
+#include "game/core/LevelManager.h"
+#include "game/core/PendingWin.h"
 #include "game/core/SceneManager.h"
 #include "game/ui/AttributeHelp.h"
 #include "game/ui/WinAttribute.h"
@@ -42,6 +48,13 @@ GameFilesCheck CheckGameFiles() {
     check.fatal = std::string("no level can be played: every level in ") + list + " failed to load";
     return check;
   }
+  // The first screen shows the saved level, or the one after it when a win is still to be paid:
+  // those levels are read here, while the renderer starts, instead of in the first frame. (A
+  // player far into the game would otherwise wait for every level before it at the first frame.)
+  const engine::Preferences& prefs = engine::Preferences::Instance();
+  const std::int32_t saved = prefs.GetInt(ORVEX::Manager::LevelManager::LevelKey, 0);
+  const bool winToPay = prefs.GetInt(ORVEX::Manager::PendingWin::Key, -1) == saved;
+  if (saved >= 0 && saved < std::numeric_limits<std::int32_t>::max()) levels->GetScene(winToPay ? saved + 1 : saved);
   // The font is checked whole (tables and outlines), as drawing would read it; the font code has
   // already logged why it cannot be used.
   // Loaded once: the renderer draws with the font checked here.

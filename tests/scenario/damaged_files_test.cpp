@@ -103,6 +103,22 @@ TEST(DamagedFiles, ALaterLevelIsReadWhenTheGameReachesItAndLeftOutThenIfItFails)
   EXPECT_EQ(Errors(r.Log()), 1);
 }
 
+TEST(DamagedFiles, TheLevelsUpToTheSavedOneAreReadBeforeTheFirstFrame) {
+  // A player far into the game: the levels before the saved one are read while the game starts,
+  // not in its first frame, so a broken one among them is known before anything is drawn.
+  AssetsCopy assets;
+  test_support::WriteFile((assets.root / "Levels/Level02.json").string(), "{\"prefab\": [");
+  game::SessionOptions o = assets.Options();
+  o.startLevel = 4;
+  o.frames = 5;
+  GameRun r(o);
+  ASSERT_TRUE(r.Start());
+  EXPECT_EQ(r.Log().Count("'Levels/Level02' left out"), 1);
+  r.Frames(1);
+  EXPECT_EQ(ORVEX::Manager::SceneManager::Instance().Scene()->GameObject().Name(), "Level06");
+  EXPECT_EQ(Errors(r.Log()), 1);
+}
+
 TEST(DamagedFiles, NoPlayableLevelOrAMissingPanelLayoutIsOneClearErrorBeforePlay) {
   struct Case {
     const char* what;
