@@ -157,11 +157,12 @@ void BM_LevelStartFrames(benchmark::State& state) {
       const std::uint64_t made = bench::AllocationCount() - allocsBefore;
       const ::Scene* after = scenes.Scene();
       const size_t now = after ? after->Colliders().size() : 0;
-      if (!after || now <= (after == before ? registered : 0)) continue;
+      const size_t base = after == before ? registered : 0;  // obstacles already counted in this level
+      if (!after || now <= base) continue;
       ++starts;
       allocs += made;
       cpu += spent;
-      obstacles += now - (after == before ? registered : 0);
+      obstacles += now - base;
     }
   }
   const double n = starts ? static_cast<double>(starts) : 1.0;

@@ -21,6 +21,7 @@
 #include "game/core/MoneyManager.h"
 #include "game/ui/panels/NumberText.h"
 #include "tests/scenario/scenario_helpers.h"
+#include "tests/support/GameTestSupport.h"
 
 using namespace scenario;
 
@@ -184,9 +185,18 @@ game::SessionOptions OnScreen(const Screen& s) {
 
 }  // namespace
 
+
+namespace {
+// The UI font the game draws its texts with, as the tests measure them.
+::testing::AssertionResult LoadUiFont(engine::Font& font) {
+  if (font.LoadFile(test_support::SourceAssets() + "/" + engine::Text::kDefaultFont)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << font.LastError();
+}
+}  // namespace
+
 TEST(HudLayout, NoTwoElementsOverlapAndAllStayInsideTheSafeAreaOnEveryPortraitScreen) {
   engine::Font font;
-  ASSERT_TRUE(font.LoadFile(std::string(EMBER_SOURCE_DIR) + "/Assets/" + engine::Text::kDefaultFont)) << font.LastError();
+  ASSERT_TRUE(LoadUiFont(font));
   const Screen screens[] = {
       {"4:3 tablet", 768, 1024, 0.0f, 0.0f},          {"16:10 tablet", 800, 1280, 0.0f, 0.0f},
       {"16:9 phone", 1080, 1920, 0.0f, 0.0f},         {"19.5:9 phone, notch", 1170, 2532, 0.05f, 0.035f},
@@ -237,7 +247,7 @@ TEST(HudLayout, NoTwoElementsOverlapAndAllStayInsideTheSafeAreaOnEveryPortraitSc
 // rectangle's right edge less its width in the font.
 TEST(HudLayout, TheCoinCounterKeepsClearOfItsIconAtEveryBalance) {
   engine::Font font;
-  ASSERT_TRUE(font.LoadFile(std::string(EMBER_SOURCE_DIR) + "/Assets/" + engine::Text::kDefaultFont)) << font.LastError();
+  ASSERT_TRUE(LoadUiFont(font));
   constexpr float kClear = 10.0f;  // reference pixels between the icon and the first digit
   const Screen screens[] = {{"4:3 tablet", 768, 1024, 0.0f, 0.0f}, {"21:9 phone, notch", 1080, 2520, 0.045f, 0.03f}};
   const int balances[] = {0, 99999, 444444, 999999, 1000000, 8888888, 44444444, 2147483647};
@@ -280,7 +290,7 @@ TEST(HudLayout, TheCoinCounterKeepsClearOfItsIconAtEveryBalance) {
 // short ones keep the layout's size.
 TEST(HudLayout, TheLevelBadgesHoldTheirNumbersInsideTheirCircles) {
   engine::Font font;
-  ASSERT_TRUE(font.LoadFile(std::string(EMBER_SOURCE_DIR) + "/Assets/" + engine::Text::kDefaultFont)) << font.LastError();
+  ASSERT_TRUE(LoadUiFont(font));
   constexpr float kMargin = 0.1f;  // of the circle's width, on either side of the number
   const int savedLevels[] = {0, 8, 98, 443, 998, 9998, 2147483646};
   for (const int saved : savedLevels) {
@@ -316,7 +326,7 @@ TEST(HudLayout, TheLevelBadgesHoldTheirNumbersInsideTheirCircles) {
 // reward of any level, up to the largest the game pays; the first levels' keep the layout's size.
 TEST(HudLayout, TheRewardKeepsClearOfItsCoinAtEveryLevel) {
   engine::Font font;
-  ASSERT_TRUE(font.LoadFile(std::string(EMBER_SOURCE_DIR) + "/Assets/" + engine::Text::kDefaultFont)) << font.LastError();
+  ASSERT_TRUE(LoadUiFont(font));
   constexpr float kClear = 10.0f;  // reference pixels between the coin and the text
   const int savedLevels[] = {0, 98, 99998, 2147483646};
   for (const int saved : savedLevels) {
@@ -351,7 +361,7 @@ TEST(HudLayout, TheRewardKeepsClearOfItsCoinAtEveryLevel) {
 // at a time with the font's kerning between them, is within two of the widest digit's share.
 TEST(HudLayout, NoPairOfTheNumbersCharactersIsWiderThanTheirSizesAllowFor) {
   engine::Font font;
-  ASSERT_TRUE(font.LoadFile(std::string(EMBER_SOURCE_DIR) + "/Assets/" + engine::Text::kDefaultFont)) << font.LastError();
+  ASSERT_TRUE(LoadUiFont(font));
   constexpr float kSize = 100.0f;
   const std::string chars = "0123456789$ ";
   for (const char a : chars)

@@ -48,9 +48,10 @@ export function startServer(folder, port = 0) {
       const gz = file + '.gz';
       const zipped = /\bgzip\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(gz);
       const body = zipped ? gz : file;
+      const size = zipped ? fs.statSync(gz).size : st.size;
       res.writeHead(200, {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': zipped ? fs.statSync(gz).size : st.size,
+        'Content-Length': size,
         'Cache-Control': 'no-cache',
         Vary: 'Accept-Encoding',
         ...(zipped ? { 'Content-Encoding': 'gzip' } : {}),
@@ -61,7 +62,7 @@ export function startServer(folder, port = 0) {
       }
       const tally = sent.get(asked) || { count: 0, bytes: 0 };
       tally.count++;
-      tally.bytes += zipped ? fs.statSync(gz).size : st.size;
+      tally.bytes += size;
       sent.set(asked, tally);
       fs.createReadStream(body).pipe(res);
     });
