@@ -45,10 +45,8 @@ void AudioService::Init(bool wantDevice, Opening opening) {
   // Read with the settings panel's rule, so a damaged value is repaired the same way for both.
   musicEnabled_ = Preferences::Instance().GetIntInRange(kMusicKey, 1, 0, 1) == 1;
   if (!wantDevice) {
-    Log::Info("Audio: output off, running silent");
-    device_ = SilentDevice();
-    warmSteps_ = kSoundCount + 1;  // a silent device needs no clips
-    RefreshMusic();
+    // No device to open: the waiting step takes the silent one (which needs no clips) at once.
+    Begin(nullptr, Opening::Now, "Audio: output off, running silent");
     return;
   }
   Begin(MakeOpenALDevice(), opening, "Audio: no sound device, running silent");

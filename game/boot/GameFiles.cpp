@@ -2,7 +2,6 @@
 #include "game/boot/GameFiles.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "engine/assets/Assets.h"
 #include "engine/prefs/Preferences.h"
@@ -53,8 +52,7 @@ GameFilesCheck CheckGameFiles() {
   // player far into the game would otherwise wait for every level before it at the first frame.)
   const engine::Preferences& prefs = engine::Preferences::Instance();
   const std::int32_t saved = prefs.GetInt(ORVEX::Manager::LevelManager::LevelKey, 0);
-  const bool winToPay = prefs.GetInt(ORVEX::Manager::PendingWin::Key, -1) == saved;
-  if (saved >= 0 && saved < std::numeric_limits<std::int32_t>::max()) levels->GetScene(winToPay ? saved + 1 : saved);
+  if (saved >= 0) levels->GetScene(ORVEX::Manager::PendingWin::LevelToShow(saved, prefs.GetInt(ORVEX::Manager::PendingWin::Key, -1)));
   // The font is checked whole (tables and outlines), as drawing would read it; the font code has
   // already logged why it cannot be used.
   // Loaded once: the renderer draws with the font checked here.

@@ -2,11 +2,15 @@
 // level is won and cleared together with "Level" and "Money" when the last coin lands, so a kill
 // in between (the flight back, the eruption, the panel, the coins) is paid at the next start.
 #pragma once
+#include <climits>
 
 namespace ORVEX::Manager::PendingWin {
 
 inline constexpr const char* Key = "PendingWinLevel";
 
+// The level a start shows: the saved one, or the next when the saved one's win is still to be
+// paid (saturating at the top of int).
+inline int LevelToShow(int saved, int pendingWin) { return pendingWin == saved && saved < INT_MAX ? saved + 1 : saved; }
 // The coins a won level pays: level x 50 + 50, saturating at the top of int.
 int AwardFor(int level);
 // The level `level` is won; its reward is not paid yet.

@@ -45,7 +45,7 @@ void PendingWin::Settle() {
   if (won != level) return;  // stale: the saved level has moved on since
   const int award = AwardFor(won);
   const int money = SaveExtend::GetIntInRange(MoneyManager::MoneyKey, 0, 0, INT_MAX);
-  SaveExtend::Save(LevelManager::LevelKey, level == INT_MAX ? level : level + 1);
+  SaveExtend::Save(LevelManager::LevelKey, LevelToShow(level, won));
   SaveExtend::Save(MoneyManager::MoneyKey, SaturatingSum(money, award));
   Extend::Log("progress: level " + std::to_string(static_cast<long long>(won) + 1) +
               " was won before its coins landed; paid " + std::to_string(award) + " coins");

@@ -110,11 +110,6 @@ CrackControl::Most CrackControl::MostOf(const CrackControl& control) {
   return m;
 }
 
-void CrackControl::ReserveForTouches(size_t touches) {
-  ReservePoolsForTouches(touches);
-  ReserveRoutinesForTouches(touches);
-}
-
 void CrackControl::ReservePoolsForTouches(size_t touches) {
   CrackControl* main = Extend::Load<CrackControl>(crackPath);
   const Crack* segment = main ? main->crackPrefab.Get() : nullptr;

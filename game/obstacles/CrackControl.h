@@ -44,10 +44,9 @@ class CrackControl : public engine::Component, public IPool {
   // Readies the pools (controls, segments, routine frames) for `touches` main cracks opening at
   // once with the most they can take: a side crack at every shape that opens, each of the longest
   // side length. Draws no random numbers and starts nothing, so a run plays as it would without;
-  // called before play, so opening a crack in play clones nothing.
-  static void ReserveForTouches(size_t touches);
-  // Its two halves: the pools (clones, in the order touches would take them) and the routines
-  // (frames and the world's routine list), which a level's start readies once for all touches.
+  // called before play, so opening a crack in play clones nothing. In two halves: the pools
+  // (clones, in the order touches would take them) and the routines (frames and the world's
+  // routine list), which a level's start readies once for all touches.
   static void ReservePoolsForTouches(size_t touches);
   static void ReserveRoutinesForTouches(size_t touches);
 
